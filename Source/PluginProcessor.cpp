@@ -1,0 +1,161 @@
+#include "PluginProcessor.h"
+#include "ParameterIDs.h"
+
+namespace
+{
+    using Range = juce::NormalisableRange<float>;
+
+    std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
+                                                          Range range, float defaultValue)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue);
+    }
+
+    std::unique_ptr<juce::AudioParameterChoice> makeChoice (const char* id, const char* name,
+                                                            const juce::StringArray& choices, int defaultIndex)
+    {
+        return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, 0 }, name, choices, defaultIndex);
+    }
+
+    std::unique_ptr<juce::AudioParameterBool> makeBool (const char* id, const char* name, bool defaultState)
+    {
+        return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultState);
+    }
+}
+
+VelorineAudioProcessor::VelorineAudioProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Parameters", createParams())
+{
+    registerParameterListeners();
+    pushParametersToEngine();
+}
+
+VelorineAudioProcessor::~VelorineAudioProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout VelorineAudioProcessor::createParams()
+{
+    namespace id = ParameterIDs;
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
+
+    params.push_back (makeFloat (id::masterLevel, "Master Gain", Range (-16.0f, 16.0f, 0.0f, 1.0f), 1.0f));
+    params.push_back (makeFloat (id::unisonAmount, "Unison Amount", Range (0.1f, 8.0f, 0.01f, 1.0f), 0.4f));
+    params.push_back (makeFloat (id::ampAttack, "Amplitude Attack", Range (0.01f, 30.0f, 0.01f, 0.4f), 0.5f));
+    params.push_back (makeFloat (id::ampDecay, "Amplitude Decay", Range (0.01f, 30.0f, 0.01f, 0.4f), 1.0f));
+    params.push_back (makeFloat (id::ampSustain, "Amplitude Sustain", Range (-60.0f, 0.0f, 0.1f, 0.3f), -12.0f));
+    params.push_back (makeFloat (id::ampRelease, "Amplitude Release", Range (0.01f, 60.0f, 0.01f, 0.4f), 0.1f));
+    params.push_back (makeFloat (id::cutoffFreq, "Filter Cutoff Frequency", Range (50.0f, 8000.0f, 1.0f, 0.3f), 3500.0f));
+    params.push_back (makeFloat (id::filterResonance, "Filter Resonance", Range (0.5f, 10.0f, 0.1f, 0.4f), 1.2f));
+    params.push_back (makeChoice (id::filterType, "Filter Type", { "LPF", "BPF", "HPF" }, 0));
+
+    // The tremolo's default lies outside its range on purpose: until the parameter is first set the
+    // voices run a 5 Hz tremolo, while hosts and presets see the normalised maximum (2 Hz).
+    params.push_back (makeFloat (id::tremoloFreq, "Tremolo Frequency", Range (0.0f, 2.0f, 0.01f, 1.0f), 5.0f));
+    params.push_back (makeFloat (id::tremoloDepth, "Tremolo Depth", Range (0.0f, 1.0f, 0.01f, 1.0f), 0.8f));
+    params.push_back (makeFloat (id::chorusRate, "Chorus Rate", Range (0.005f, 1.5f, 0.005f, 0.4f), 0.1f));
+    params.push_back (makeFloat (id::chorusDepth, "Chorus Depth", Range (0.0f, 1.0f, 0.01f, 1.0f), 0.3f));
+    params.push_back (makeFloat (id::chorusMix, "Chorus Mix", Range (0.0f, 1.0f, 0.01f, 1.0f), 0.5f));
+    params.push_back (makeChoice (id::waveform, "Waveform", { "Sine", "Saw", "Square", "Triangle", "Pulse" }, 1));
+    params.push_back (makeBool (id::filterEnabled, "Filter Enabled", true));
+    params.push_back (makeBool (id::tremoloEnabled, "Tremolo Enabled", true));
+    params.push_back (makeBool (id::chorusEnabled, "Chorus Enabled", false));
+    params.push_back (makeBool (id::reverbEnabled, "Reverb Enabled", true));
+    params.push_back (makeFloat (id::reverbMix, "Reverb Mix", Range (0.0f, 1.0f, 0.01f, 1.0f), 0.7f));
+    params.push_back (makeFloat (id::reverbDecay, "Reverb Decay", Range (0.1f, 10.0f, 0.1f, 1.0f), 3.0f));
+    params.push_back (makeChoice (id::voiceMode, "Voice Mode", { "Polyphonic", "Monophonic" }, 0));
+
+    return { params.begin(), params.end() };
+}
+
+void VelorineAudioProcessor::registerParameterListeners()
+{
+    namespace id = ParameterIDs;
+    for (auto* paramID : { id::waveform, id::masterLevel, id::unisonAmount, id::ampAttack, id::ampDecay,
+                           id::ampSustain, id::ampRelease, id::cutoffFreq, id::filterResonance, id::filterType,
+                           id::tremoloFreq, id::tremoloDepth, id::chorusRate, id::chorusDepth, id::chorusMix,
+                           id::filterEnabled, id::tremoloEnabled, id::chorusEnabled, id::reverbEnabled,
+                           id::reverbMix, id::reverbDecay, id::voiceMode })
+        parameters.addParameterListener (paramID, this);
+}
+
+void VelorineAudioProcessor::pushParametersToEngine()
+{
+    // The voice mode is left out: the synth starts polyphonic, which is also the parameter's default.
+    namespace id = ParameterIDs;
+    for (auto* paramID : { id::masterLevel, id::unisonAmount, id::ampAttack, id::ampDecay, id::ampSustain,
+                           id::ampRelease, id::cutoffFreq, id::filterResonance, id::filterType, id::chorusRate,
+                           id::chorusDepth, id::chorusMix, id::waveform, id::filterEnabled, id::tremoloFreq,
+                           id::tremoloDepth, id::tremoloEnabled, id::chorusEnabled, id::reverbEnabled,
+                           id::reverbMix, id::reverbDecay })
+        parameterChanged (paramID, parameters.getRawParameterValue (paramID)->load());
+}
+
+const juce::String VelorineAudioProcessor::getName() const { return "Velorine"; }
+
+void VelorineAudioProcessor::prepareToPlay (double, int) {}
+
+void VelorineAudioProcessor::releaseResources() {}
+
+void VelorineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    buffer.clear();
+    keyboardState.processNextMidiBuffer (midiMessages, 0, buffer.getNumSamples(), true);
+}
+
+double VelorineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelorineAudioProcessor::acceptsMidi() const { return true; }
+bool VelorineAudioProcessor::producesMidi() const { return false; }
+bool VelorineAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* VelorineAudioProcessor::createEditor() { return nullptr; }
+bool VelorineAudioProcessor::hasEditor() const { return false; }
+
+// The presets live in the preset manager, not in host programs: the host sees one unnamed program.
+int VelorineAudioProcessor::getNumPrograms() { return 1; }
+int VelorineAudioProcessor::getCurrentProgram() { return 0; }
+void VelorineAudioProcessor::setCurrentProgram (int) {}
+const juce::String VelorineAudioProcessor::getProgramName (int) { return {}; }
+void VelorineAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void VelorineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VelorineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+
+    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool VelorineAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainOutput = layouts.getMainOutputChannelSet();
+    return mainOutput == juce::AudioChannelSet::mono() || mainOutput == juce::AudioChannelSet::stereo();
+}
+
+void VelorineAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    namespace id = ParameterIDs;
+    const auto* parameter = parameters.getParameter (parameterID);
+
+    if (parameter == nullptr)
+        return;
+
+    if (parameterID == id::chorusEnabled)
+        chorusEnabled = parameter->getValue() >= 0.5f;
+    else if (parameterID == id::reverbEnabled)
+        reverbEnabled = parameter->getValue() >= 0.5f;
+    else if (parameterID == id::reverbMix)
+        reverbMix = dynamic_cast<const juce::AudioParameterFloat*> (parameter)->get();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelorineAudioProcessor();
+}
