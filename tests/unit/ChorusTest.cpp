@@ -358,7 +358,12 @@ TEST (Chorus, BlockLongerThanAnnouncedSoundsTheSame)
     auto expected = input;
     auto actual = input;
     announced.process (expected);
-    surprised.process (actual);
+
+    {
+        ScopedAllocationCounter allocations;
+        surprised.process (actual);
+        EXPECT_GT (allocations.getCount(), 0) << "the longer block needs room of its own";
+    }
 
     EXPECT_TRUE (sameSamples (actual, expected, 0));
     EXPECT_TRUE (sameSamples (actual, expected, 1));

@@ -329,8 +329,8 @@ TEST_F (Filter, UnpreparedStageOrUnpreparedChannelsPassUnchanged)
 
 TEST_F (Filter, CutoffFromAHigherRateStaysStableAfterTheRateDrops)
 {
-    settle (96000.0, VelorineFilter::lowPass, 30000.0f, 1.2f);
-    ASSERT_EQ (filter.getCutoff(), 43200.0f);
+    settle (96000.0, VelorineFilter::lowPass, 40000.0f, 1.2f);
+    ASSERT_EQ (filter.getCutoff(), 40000.0f);
 
     filter.prepare (specFor (44100.0));
     filter.setCutoffFrequency (30000.0f);
