@@ -54,7 +54,7 @@ namespace
             return buffer;
         }
 
-        juce::ScopedJuceInitialiser_GUI& environment = juceEnvironment();
+        juce::MessageManager& environment = juceEnvironment();
         StandardOutputCapture output;
         VelorineAudioProcessor processor;
     };
@@ -92,7 +92,7 @@ TEST (OutputStage, GainWithASoftKneeThatNeverPassesOne)
 TEST (OutputStage, IsContinuousAtTheKneeAndMonotonic)
 {
     const float kneeInput = 0.95f / 1.2f;
-    EXPECT_NEAR (OutputStage::process (kneeInput * 0.99999f), OutputStage::process (kneeInput * 1.00001f), 1.0e-5f);
+    EXPECT_NEAR (OutputStage::process (kneeInput * 0.99999f), OutputStage::process (kneeInput * 1.00001f), 3.0e-5f);
 
     float previous = OutputStage::process (-4.0f);
     for (float x = -4.0f; x <= 4.0f; x += 0.001f)

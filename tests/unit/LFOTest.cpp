@@ -71,7 +71,7 @@ TEST (LFO, QuadratureWrapsAndLeavesThePhaseAlone)
     lfo.phase = 5.0f;
 
     EXPECT_FLOAT_EQ (lfo.getQuadratureSample(), std::sin (5.0f + 1.5707964f - 6.2831855f));
-    EXPECT_NEAR (lfo.getQuadratureSample(), 0.2879f, 1.0e-4f);
+    EXPECT_NEAR (lfo.getQuadratureSample(), 0.2837f, 1.0e-4f);
     EXPECT_EQ (lfo.phase, 5.0f);
 }
 

@@ -31,9 +31,16 @@ namespace
             processor.processBlock (buffer, midi);
         }
 
+        void render (int numSamples)
+        {
+            juce::AudioBuffer<float> buffer (2, numSamples);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+        }
+
         VelorineVoice& voice (std::size_t index) { return *processor.synth.voices[index]; }
 
-        juce::ScopedJuceInitialiser_GUI& environment = juceEnvironment();
+        juce::MessageManager& environment = juceEnvironment();
         StandardOutputCapture output;
         VelorineAudioProcessor processor;
     };
@@ -148,7 +155,7 @@ TEST_F (ParameterListener, UnisonAmountRetunesTheUnisonOfASoundingNote)
     const auto& v = voice (0);
     for (std::size_t i = 0; i < 5; ++i)
     {
-        const float cents = v.detuneCents[i] * 8.0f;
+        const float cents = v.detuneCents[i] * v.detuneAmount;
         const auto expected = static_cast<float> (440.0 * std::pow (2.0, static_cast<double> (cents) / 1200.0));
         EXPECT_EQ (v.oscillators[i].frequency, static_cast<double> (expected)) << i;
         EXPECT_EQ (v.oscillators[i].phase, partialsBefore[i].phase) << i;
@@ -161,7 +168,7 @@ TEST_F (ParameterListener, UnisonAmountRetunesTheUnisonOfASoundingNote)
         EXPECT_EQ (v.oscillators[i].frequency, partialsBefore[i].frequency) << i;
 
     EXPECT_TRUE (voice (1).oscillators.empty());
-    EXPECT_EQ (voice (1).detuneAmount, 8.0f);
+    EXPECT_FLOAT_EQ (voice (1).detuneAmount, 8.0f);
 }
 
 TEST_F (ParameterListener, TremoloRateOfZeroRunsTheLfoAtItsFloor)
@@ -177,6 +184,8 @@ TEST_F (ParameterListener, SustainChangeReachesASoundingEnvelopeAtOnce)
     set ("ampAttack", 0.0f);
     set ("ampDecay", 0.0f);
     play (60);
+    render (2048);
+    ASSERT_FLOAT_EQ (voice (0).adsr.getNextSample(), std::pow (10.0f, -0.6f));
 
     set ("ampSustain", 1.0f);
 

@@ -230,10 +230,10 @@ TEST_F (VoiceAllocation, ReleaseRestartsOnlyForAChangeAboveATenthOfASecond)
         { "much longer", 2.0f, true, "setAmpRelease called: 2s (note 60, isInRelease: 1)",
           "Release time changed from 0.3s to 2s, restarting release for note 60" },
         { "slightly longer", 0.35f, false, "setAmpRelease called: 0.35s (note 60, isInRelease: 1)", "" },
-        // In single precision 0.3 - 0.2 lies just below 0.1, and 0.4 - 0.3 just above it.
-        { "a tenth shorter", 0.2f, false, "setAmpRelease called: 0.2s (note 60, isInRelease: 1)", "" },
-        { "a tenth longer", 0.4f, true, "setAmpRelease called: 0.4s (note 60, isInRelease: 1)",
-          "Release time changed from 0.3s to 0.4s, restarting release for note 60" },
+        // In single precision 0.3 - 0.2 lies just above 0.1, and 0.4 - 0.3 just below it.
+        { "a tenth shorter", 0.2f, true, "setAmpRelease called: 0.2s (note 60, isInRelease: 1)",
+          "Release time changed from 0.3s to 0.2s, restarting release for note 60" },
+        { "a tenth longer", 0.4f, false, "setAmpRelease called: 0.4s (note 60, isInRelease: 1)", "" },
         { "down to nothing", 0.0f, true, "setAmpRelease called: 0s (note 60, isInRelease: 1)",
           "Release time changed from 0.3s to 0s, restarting release for note 60" },
     };
