@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/FDNReverb.h"
+#include "engine/VelorineChorus.h"
+#include "engine/VelorineFilter.h"
 #include "engine/VelorineSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,6 +49,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     VelorineSynth synth;
+    VelorineFilter filter;
+    VelorineChorus chorus;
+    FDNReverb reverb;
 
     // The engine switches: written by the parameter listener and by preparation, read by block
     // processing, always under the engine lock.
@@ -68,6 +74,7 @@ private:
 
     void registerParameterListeners();
     void pushParametersToEngine();
+    void prepareEffects (double sampleRate, int samplesPerBlock);
     void applyEngineSwitches();
     void dispatchMidi (const juce::MidiBuffer& midiMessages);
     void runEffectStages (juce::AudioBuffer<float>& buffer);
