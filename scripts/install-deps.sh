@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build ccache pkg-config
+    g++ cmake ninja-build ccache pkg-config patch
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps fonts-dejavu-core
