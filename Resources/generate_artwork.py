@@ -225,7 +225,8 @@ SUB_PANEL_RADIUS = 5
 # (heading, left, right) of the three main panels, in editor pixels.
 MAIN_PANELS = [("ENVELOPE", 6, 226), ("TONE", 232, 527), ("EFFECTS", 533, 794)]
 
-# Sub-panels of the effects panel: (left, top, right, bottom); each effect's switch sits in it.
+# Sub-panels of the effects panel: (left, top, right, bottom). The effect switches sit on the light
+# fill of theirs, which is why the light switch images have the same surround.
 EFFECT_SUB_PANELS = {
     "DRIFT": (541, 87, 786, 155),
     "CHORUS": (541, 157, 786, 235),
