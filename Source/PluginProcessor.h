@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/FDNReverb.h"
+#include "engine/VelorineChorus.h"
+#include "engine/VelorineFilter.h"
+#include "engine/VelorineSynth.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -43,16 +48,36 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
+    VelorineSynth synth;
+    VelorineFilter filter;
+    VelorineChorus chorus;
+    FDNReverb reverb;
 
-private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
-    void registerParameterListeners();
-    void pushParametersToEngine();
-
+    // The engine switches: written by the parameter listener and by preparation, read by block
+    // processing, always under the engine lock.
     bool chorusEnabled = false;
     bool reverbEnabled = true;
     float reverbMix = 0.5f;
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void applyFloatParameter (const juce::String& parameterID, float value);
+    void applyChoiceParameter (const juce::String& parameterID, int index);
+    void applyBoolParameter (const juce::String& parameterID, bool state);
+
+    template <typename Change>
+    void forEachVoice (Change&& change)
+    {
+        for (auto& voice : synth.voices)
+            change (*voice);
+    }
+
+    void registerParameterListeners();
+    void pushParametersToEngine();
+    void prepareEffects (double sampleRate, int samplesPerBlock);
+    void applyEngineSwitches();
+    void dispatchMidi (const juce::MidiBuffer& midiMessages);
+    void runEffectStages (juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelorineAudioProcessor)
 };
