@@ -419,13 +419,15 @@ def glow(image, text_mask, radius, colour, strength):
 
 
 def draw_title(image):
+    """The product's name in the title band, in the background's own pixels, with a warm glow."""
     typeface = font("DejaVuSans.ttf", 60)
     tracking = 9
+    left, cap_centre_y = 34, 55
     mask = Image.new("L", image.size, 0)
-    draw_tracked(ImageDraw.Draw(mask), "VELORINE", typeface, 34, 55, tracking, 255)
+    draw_tracked(ImageDraw.Draw(mask), "VELORINE", typeface, left, cap_centre_y, tracking, 255)
     glow(image, mask, 14, (0xFF, 0xA0, 0x6E), 0.9)
     glow(image, mask, 4, (0xFF, 0xD6, 0xBF), 0.6)
-    draw_tracked(ImageDraw.Draw(image), "VELORINE", typeface, 34, 55, tracking, rgba(WHITE))
+    draw_tracked(ImageDraw.Draw(image), "VELORINE", typeface, left, cap_centre_y, tracking, rgba(WHITE))
 
 
 def draw_texts(image):
