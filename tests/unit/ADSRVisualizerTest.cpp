@@ -186,7 +186,7 @@ TEST_F (ADSRVisualizerTest, RendersOverTheEnvelopePanel)
         setEnvelope (c.envelope);
         auto display = makeDisplay();
         const auto image = controls::render (*display, panelColour, 4.0f);
-        controls::saveRendered (image, c.file);
+        saveRendering (image, c.file);
         EXPECT_TRUE (image.isValid());
     }
 }

@@ -71,7 +71,7 @@ TEST (ControlGallery, RendersTheControlsWhereTheEditorPlacesThem)
     }
 
     const auto image = controls::render (canvas, editorColour, 2.0f);
-    controls::saveRendered (image, "controls-in-place");
+    saveRendering (image, "controls-in-place");
     EXPECT_EQ (image.getWidth(), 1600);
 
     placed.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JuceEnvironment.h"
+#include "RenderedImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,19 +36,6 @@ namespace controls
         g.addTransform (juce::AffineTransform::scale (scale));
         component.paintEntireComponent (g, true);
         return image;
-    }
-
-    // Keeps a rendered control in the build tree so that a person can look at it.
-    inline void saveRendered (const juce::Image& image, const juce::String& name)
-    {
-        const juce::File folder (VELORINE_RENDERED_DIR);
-        folder.createDirectory();
-
-        auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
     }
 
     inline int colourDistance (juce::Colour a, juce::Colour b)

@@ -380,7 +380,7 @@ TEST_F (KnobTest, RendersLikeTheEditorsKnobs)
             knob.mouseDown (controls::mouseEvent (knob, { 0, 0 }, { 0, 0 }));
 
         const auto image = controls::render (knob, panelColour, 4.0f);
-        controls::saveRendered (image, c.file);
+        saveRendering (image, c.file);
         EXPECT_TRUE (image.isValid());
 
         if (c.dragging)
@@ -392,6 +392,6 @@ TEST_F (KnobTest, RendersLikeTheEditorsKnobs)
     cutoff.setKnobOffsetY (-10);
     setNormalised (ParameterIDs::cutoffFreq, 0.78f);
     cutoff.mouseDown (controls::mouseEvent (cutoff, { 0, 0 }, { 0, 0 }));
-    controls::saveRendered (controls::render (cutoff, panelColour, 4.0f), "knob-cutoff-dragged");
+    saveRendering (controls::render (cutoff, panelColour, 4.0f), "knob-cutoff-dragged");
     cutoff.mouseUp (controls::mouseEvent (cutoff, { 0, 0 }, { 0, 0 }));
 }

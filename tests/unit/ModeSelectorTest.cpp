@@ -94,7 +94,7 @@ TEST_F (ModeSelectorTest, FollowsAndSetsTheVoiceMode)
 TEST_F (ModeSelectorTest, DrawsAFilledBoxWithAnOrangeChevron)
 {
     const auto image = controls::render (*selector, editorColour, probeScale);
-    controls::saveRendered (image, "mode-selector");
+    saveRendering (image, "mode-selector");
 
     // In the 110 x 35 box the chevron runs (93, 15) - (97, 20) - (102, 15); the box sits at (5, 5).
     struct Case { const char* name; float x, y; juce::Colour expected; };
@@ -155,7 +155,7 @@ TEST_F (ModeSelectorTest, PopupIsFlatAndBordered)
         lookAndFeel.drawPopupMenuItem (g, { 0, rowHeight, width, rowHeight }, false, true, true, false, false,
                                        "Monophonic", {}, nullptr, nullptr);
     }
-    controls::saveRendered (popup.rescaled (width * 4, popup.getHeight() * 4), "mode-selector-popup");
+    saveRendering (popup.rescaled (width * 4, popup.getHeight() * 4), "mode-selector-popup");
 
     EXPECT_EQ (popup.getPixelAt (0, 0), popupOutlineColour);
     EXPECT_EQ (popup.getPixelAt (width - 1, popup.getHeight() - 1), popupOutlineColour);

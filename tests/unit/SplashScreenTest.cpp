@@ -141,7 +141,7 @@ TEST_F (SplashScreenTest, ShowingItAgainShowsTheSameTexts)
 TEST_F (SplashScreenTest, RendersAsADarkPanelWithItsTexts)
 {
     const auto image = controls::render (panel, juce::Colours::magenta);
-    controls::saveRendered (image, "about-panel");
+    saveRendering (image, "about-panel");
 
     EXPECT_EQ (image.getPixelAt (5, 5), panelColour);
     EXPECT_EQ (image.getPixelAt (799, 374), panelColour);
