@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include "presets/PresetManager.h"
+
 // The processor the host drives: it owns the parameters, the on-screen keyboard's state and
 // the engine, and carries every parameter change into the engine through its own listener.
 class VelorineAudioProcessor : public juce::AudioProcessor,
@@ -43,6 +45,8 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
+
+    PresetManager presetManager;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
