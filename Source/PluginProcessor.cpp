@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParameterIDs.h"
+#include "engine/DiagnosticLine.h"
+#include "engine/OutputStage.h"
 
 #include <cmath>
 
@@ -76,6 +78,26 @@ namespace
     {
         return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultState);
     }
+
+    // The slice of MIDI the engine reacts to, read straight from the raw bytes so that no
+    // message object (which may allocate for long system-exclusive data) is built on the audio thread.
+    constexpr std::uint8_t statusMask = 0xf0;
+    constexpr std::uint8_t noteOffStatus = 0x80;
+    constexpr std::uint8_t noteOnStatus = 0x90;
+    constexpr std::uint8_t controllerStatus = 0xb0;
+    constexpr int allSoundOffController = 120;
+    constexpr int allNotesOffController = 123;
+    constexpr int channelMessageSize = 3;
+
+    // Below the parameters' ranges, so inside them both conversions are plain 10^(dB / 20).
+    constexpr float sustainFloorDecibels = -96.0f;
+    constexpr float masterLevelFloorDecibels = -100.0f;
+
+    // Any index outside the waveform choices plays a sine.
+    int waveformForIndex (int index)
+    {
+        return index >= VelorineVoice::saw && index <= VelorineVoice::pulse ? index : VelorineVoice::sine;
+    }
 }
 
 VelorineAudioProcessor::VelorineAudioProcessor()
@@ -148,7 +170,22 @@ void VelorineAudioProcessor::pushParametersToEngine()
 
 const juce::String VelorineAudioProcessor::getName() const { return "Velorine"; }
 
-void VelorineAudioProcessor::prepareToPlay (double, int) {}
+void VelorineAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // The host may prepare while the editor or automation changes parameters on other threads.
+    const juce::ScopedLock engineLock (synth.lock);
+
+    synth.setSampleRate (sampleRate);
+    applyEngineSwitches();
+}
+
+void VelorineAudioProcessor::applyEngineSwitches()
+{
+    namespace id = ParameterIDs;
+    chorusEnabled = parameters.getRawParameterValue (id::chorusEnabled)->load() > 0.5f;
+    reverbEnabled = parameters.getRawParameterValue (id::reverbEnabled)->load() > 0.5f;
+    reverbMix = parameters.getRawParameterValue (id::reverbMix)->load();
+}
 
 void VelorineAudioProcessor::releaseResources() {}
 
@@ -156,6 +193,46 @@ void VelorineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     buffer.clear();
     keyboardState.processNextMidiBuffer (midiMessages, 0, buffer.getNumSamples(), true);
+
+    // One hold for the whole engine work, so a change from another thread lands between blocks.
+    const juce::ScopedLock engineLock (synth.lock);
+
+    dispatchMidi (midiMessages);
+    synth.renderNextBlock (buffer, 0, buffer.getNumSamples());
+    runEffectStages (buffer);
+    OutputStage::process (buffer);
+}
+
+// Every event takes effect at the block's first sample, whatever its position and channel.
+void VelorineAudioProcessor::dispatchMidi (const juce::MidiBuffer& midiMessages)
+{
+    for (const auto event : midiMessages)
+    {
+        if (event.numBytes < channelMessageSize)
+            continue;
+
+        const auto status = static_cast<std::uint8_t> (event.data[0] & statusMask);
+        const int number = event.data[1];
+        const int value = event.data[2];
+
+        if (status == noteOnStatus && value > 0)
+        {
+            synth.noteOn (number, value);
+        }
+        else if (status == noteOffStatus || status == noteOnStatus)
+        {
+            writeDiagnosticLine ("Note OFF received for note: ", number);
+            synth.noteOff (number);
+        }
+        else if (status == controllerStatus && (number == allNotesOffController || number == allSoundOffController))
+        {
+            synth.allNotesOff();
+        }
+    }
+}
+
+void VelorineAudioProcessor::runEffectStages (juce::AudioBuffer<float>&)
+{
 }
 
 double VelorineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -205,20 +282,93 @@ bool VelorineAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     return mainOutput == juce::AudioChannelSet::mono() || mainOutput == juce::AudioChannelSet::stereo();
 }
 
+// The value that a notification carries is not used: the parameter object is read again, so every
+// call applies the value in force, the constructor's push included (which is how the tremolo starts
+// at its out-of-range 5 Hz default).
 void VelorineAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
+    auto* parameter = parameters.getParameter (parameterID);
+
+    if (auto* floatParameter = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+        applyFloatParameter (parameterID, floatParameter->get());
+    else if (auto* choiceParameter = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+        applyChoiceParameter (parameterID, choiceParameter->getIndex());
+    else if (auto* boolParameter = dynamic_cast<juce::AudioParameterBool*> (parameter))
+        applyBoolParameter (parameterID, boolParameter->get());
+}
+
+void VelorineAudioProcessor::applyFloatParameter (const juce::String& parameterID, float value)
+{
     namespace id = ParameterIDs;
-    const auto* parameter = parameters.getParameter (parameterID);
+    const juce::ScopedLock engineLock (synth.lock);
 
-    if (parameter == nullptr)
-        return;
-
-    if (parameterID == id::chorusEnabled)
-        chorusEnabled = parameter->getValue() >= 0.5f;
-    else if (parameterID == id::reverbEnabled)
-        reverbEnabled = parameter->getValue() >= 0.5f;
+    if (parameterID == id::unisonAmount)
+    {
+        forEachVoice ([value] (VelorineVoice& voice) { voice.setDetuneAmount (value); });
+    }
+    else if (parameterID == id::ampAttack)
+    {
+        forEachVoice ([value] (VelorineVoice& voice) { voice.envParams.attack = value; voice.applyEnvelopeParameters(); });
+    }
+    else if (parameterID == id::ampDecay)
+    {
+        forEachVoice ([value] (VelorineVoice& voice) { voice.envParams.decay = value; voice.applyEnvelopeParameters(); });
+    }
+    else if (parameterID == id::ampSustain)
+    {
+        const float sustain = juce::Decibels::decibelsToGain (value, sustainFloorDecibels);
+        forEachVoice ([sustain] (VelorineVoice& voice) { voice.envParams.sustain = sustain; voice.applyEnvelopeParameters(); });
+    }
+    else if (parameterID == id::ampRelease)
+    {
+        synth.setAmpRelease (value);
+    }
+    else if (parameterID == id::tremoloFreq)
+    {
+        forEachVoice ([value] (VelorineVoice& voice) { voice.setTremoloFrequency (value); });
+    }
+    else if (parameterID == id::tremoloDepth)
+    {
+        forEachVoice ([value] (VelorineVoice& voice) { voice.tremoloDepth = value; });
+    }
+    else if (parameterID == id::masterLevel)
+    {
+        const float level = juce::Decibels::decibelsToGain (value, masterLevelFloorDecibels);
+        forEachVoice ([level] (VelorineVoice& voice) { voice.level = level; });
+    }
     else if (parameterID == id::reverbMix)
-        reverbMix = dynamic_cast<const juce::AudioParameterFloat*> (parameter)->get();
+    {
+        reverbMix = value;
+    }
+}
+
+void VelorineAudioProcessor::applyChoiceParameter (const juce::String& parameterID, int index)
+{
+    namespace id = ParameterIDs;
+    const juce::ScopedLock engineLock (synth.lock);
+
+    if (parameterID == id::waveform)
+    {
+        const int waveform = waveformForIndex (index);
+        forEachVoice ([waveform] (VelorineVoice& voice) { voice.setWaveform (waveform); });
+    }
+    else if (parameterID == id::voiceMode)
+    {
+        synth.setVoiceMode (index == 1);
+    }
+}
+
+void VelorineAudioProcessor::applyBoolParameter (const juce::String& parameterID, bool state)
+{
+    namespace id = ParameterIDs;
+    const juce::ScopedLock engineLock (synth.lock);
+
+    if (parameterID == id::tremoloEnabled)
+        forEachVoice ([state] (VelorineVoice& voice) { voice.tremoloEnabled = state; });
+    else if (parameterID == id::chorusEnabled)
+        chorusEnabled = state;
+    else if (parameterID == id::reverbEnabled)
+        reverbEnabled = state;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/VelorineSynth.h"
+#include "presets/PresetManager.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
-
-#include "presets/PresetManager.h"
 
 // The processor the host drives: it owns the parameters, the on-screen keyboard's state and
 // the engine, and carries every parameter change into the engine through its own listener.
@@ -45,18 +46,33 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
-
+    VelorineSynth synth;
     PresetManager presetManager;
 
-private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
-    void registerParameterListeners();
-    void pushParametersToEngine();
-
+    // The engine switches: written by the parameter listener and by preparation, read by block
+    // processing, always under the engine lock.
     bool chorusEnabled = false;
     bool reverbEnabled = true;
     float reverbMix = 0.5f;
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void applyFloatParameter (const juce::String& parameterID, float value);
+    void applyChoiceParameter (const juce::String& parameterID, int index);
+    void applyBoolParameter (const juce::String& parameterID, bool state);
+
+    template <typename Change>
+    void forEachVoice (Change&& change)
+    {
+        for (auto& voice : synth.voices)
+            change (*voice);
+    }
+
+    void registerParameterListeners();
+    void pushParametersToEngine();
+    void applyEngineSwitches();
+    void dispatchMidi (const juce::MidiBuffer& midiMessages);
+    void runEffectStages (juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelorineAudioProcessor)
 };

@@ -181,8 +181,16 @@ void PresetManager::loadPreset (int index)
     currentPresetIndex = index;
 }
 
+// The old sound must not ring on into the new settings. The lock is released before any
+// parameter is set: the framework notifies listeners under its own lock, and the listener then
+// takes the engine lock, so holding both here in the other order could deadlock.
 void PresetManager::stopSoundingVoices()
 {
+    const juce::ScopedLock engineLock (processor.synth.lock);
+
+    for (auto& voice : processor.synth.voices)
+        if (voice->currentNote >= 0)
+            voice->stopNote (0.0f, false);
 }
 
 void PresetManager::applyToParameters (const Preset& preset)

@@ -1,9 +1,12 @@
 // Talks to the module through the raw VST3 interfaces, below JUCE's hosting layer, to check what
 // a host's scan sees: the factory, its classes and their IDs, the parameter list, units and programs.
+#include "HostFixture.h"
+
+// The SDK's own host classes first: JUCE's header undefines the object macros they rely on.
+#include <public.sdk/source/vst/hosting/hostclasses.h>
 #define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 
-#include "HostFixture.h"
 #include "JuceEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,66 @@ namespace
     {
         FUnknown* object;
         ~ScopedRelease() { if (object != nullptr) object->release(); }
+    };
+
+    // A component and its controller, initialised with a host context and connected to each
+    // other the way a host sets up a plug-in that is not a single component: the framework's
+    // controller learns its parameters, units and programs only through that connection.
+    class ConnectedPlugin
+    {
+    public:
+        explicit ConnectedPlugin (IPluginFactory& factory)
+            : component (create<Vst::IComponent> (factory, 0)),
+              controller (create<Vst::IEditController> (factory, 1))
+        {
+            if (component == nullptr || controller == nullptr)
+                return;
+
+            component->initialize (host);
+            controller->initialize (host);
+
+            componentPoint = query<Vst::IConnectionPoint> (component);
+            controllerPoint = query<Vst::IConnectionPoint> (controller);
+
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+            {
+                componentPoint->connect (controllerPoint);
+                controllerPoint->connect (componentPoint);
+            }
+        }
+
+        ~ConnectedPlugin()
+        {
+            if (componentPoint != nullptr && controllerPoint != nullptr)
+            {
+                componentPoint->disconnect (controllerPoint);
+                controllerPoint->disconnect (componentPoint);
+            }
+
+            for (FUnknown* point : { (FUnknown*) componentPoint, (FUnknown*) controllerPoint })
+                if (point != nullptr)
+                    point->release();
+
+            if (controller != nullptr)
+            {
+                controller->terminate();
+                controller->release();
+            }
+
+            if (component != nullptr)
+            {
+                component->terminate();
+                component->release();
+            }
+
+            host->release();
+        }
+
+        Vst::HostApplication* host = new Vst::HostApplication();
+        Vst::IComponent* component = nullptr;
+        Vst::IEditController* controller = nullptr;
+        Vst::IConnectionPoint* componentPoint = nullptr;
+        Vst::IConnectionPoint* controllerPoint = nullptr;
     };
 }
 
@@ -196,10 +259,9 @@ TEST_F (Factory, ComponentRefuses64BitProcessingAndNamesItsBuses)
 
 TEST_F (Factory, ControllerListsOwnBypassAndMidiControllerParameters)
 {
-    auto* controller = create<Vst::IEditController> (*module.factory, 1);
+    ConnectedPlugin plugin (*module.factory);
+    auto* controller = plugin.controller;
     ASSERT_NE (controller, nullptr);
-    ScopedRelease releaseController { controller };
-    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
 
     const char* ownIds[] = { "masterLevel", "unisonAmount", "ampAttack", "ampDecay", "ampSustain", "ampRelease",
                              "cutoffFreq", "filterResonance", "filterType", "tremoloFreq", "tremoloDepth",
@@ -235,16 +297,13 @@ TEST_F (Factory, ControllerListsOwnBypassAndMidiControllerParameters)
             EXPECT_EQ (info.defaultNormalizedValue, 0.0);
         }
     }
-
-    controller->terminate();
 }
 
 TEST_F (Factory, OneUnitWithOneUnnamedProgram)
 {
-    auto* controller = create<Vst::IEditController> (*module.factory, 1);
+    ConnectedPlugin plugin (*module.factory);
+    auto* controller = plugin.controller;
     ASSERT_NE (controller, nullptr);
-    ScopedRelease releaseController { controller };
-    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
 
     auto* units = query<Vst::IUnitInfo> (controller);
     ASSERT_NE (units, nullptr);
@@ -268,6 +327,4 @@ TEST_F (Factory, OneUnitWithOneUnnamedProgram)
     Vst::String128 programName {};
     ASSERT_EQ (units->getProgramName (list.id, 0, programName), kResultOk);
     EXPECT_EQ (toString (programName), "");
-
-    controller->terminate();
 }

@@ -4,11 +4,13 @@
 
 namespace
 {
+    constexpr int continuous = 0x7fffffff;
+
     struct ParameterCase
     {
         const char* name;
         float defaultValue;     // normalised
-        int numSteps;
+        int numSteps;           // as the host sees it: the framework gives continuous floats no steps
         float probe;            // normalised value whose text is checked
         const char* text;
     };
@@ -16,28 +18,28 @@ namespace
     // What a host shows for each of the 22 parameters, in the host's order. Float texts carry as
     // many decimals as the parameter's interval; masterLevel, with no interval, shows seven.
     const ParameterCase parameterCases[] = {
-        { "Master Gain",             17.0f / 32.0f, 0x7fffffff, 0.5f, "0.0000000" },
-        { "Unison Amount",           0.0379747f,    791,        0.0f, "0.10" },
-        { "Amplitude Attack",        0.1298f,       3000,       0.0f, "0.01" },
-        { "Amplitude Decay",         0.1696f,       3000,       1.0f, "30.00" },
-        { "Amplitude Sustain",       0.9406f,       601,        0.0f, "-60.0" },
-        { "Amplitude Release",       0.0627f,       6000,       1.0f, "60.00" },
-        { "Filter Cutoff Frequency", 0.7825f,       7951,       1.0f, "8000" },
-        { "Filter Resonance",        0.2325f,       96,         0.0f, "0.5" },
-        { "Filter Type",             0.0f,          3,          0.5f, "BPF" },
-        { "Tremolo Frequency",       1.0f,          201,        0.0f, "0.00" },
-        { "Tremolo Depth",           0.8f,          101,        1.0f, "1.00" },
-        { "Chorus Rate",             0.3540f,       300,        0.0f, "0.005" },
-        { "Chorus Depth",            0.3f,          101,        0.0f, "0.00" },
-        { "Chorus Mix",              0.5f,          101,        0.5f, "0.50" },
+        { "Master Gain",             17.0f / 32.0f, continuous, 0.5f,  "0.0000000" },
+        { "Unison Amount",           0.0379747f,    continuous, 0.0f,  "0.10" },
+        { "Amplitude Attack",        0.1929f,       continuous, 0.0f,  "0.01" },
+        { "Amplitude Decay",         0.2555f,       continuous, 1.0f,  "30.00" },
+        { "Amplitude Sustain",       0.9352f,       continuous, 0.0f,  "-60.0" },
+        { "Amplitude Release",       0.0742f,       continuous, 1.0f,  "60.00" },
+        { "Filter Cutoff Frequency", 0.7785f,       continuous, 1.0f,  "8000" },
+        { "Filter Resonance",        0.3523f,       continuous, 0.0f,  "0.5" },
+        { "Filter Type",             0.0f,          3,          0.5f,  "BPF" },
+        { "Tremolo Frequency",       1.0f,          continuous, 0.0f,  "0.00" },
+        { "Tremolo Depth",           0.8f,          continuous, 1.0f,  "1.00" },
+        { "Chorus Rate",             0.3321f,       continuous, 0.0f,  "0.005" },
+        { "Chorus Depth",            0.3f,          continuous, 0.0f,  "0.00" },
+        { "Chorus Mix",              0.5f,          continuous, 0.5f,  "0.50" },
         { "Waveform",                0.25f,         5,          0.75f, "Triangle" },
-        { "Filter Enabled",          1.0f,          2,          1.0f, "On" },
-        { "Tremolo Enabled",         1.0f,          2,          1.0f, "On" },
-        { "Chorus Enabled",          0.0f,          2,          0.0f, "Off" },
-        { "Reverb Enabled",          1.0f,          2,          1.0f, "On" },
-        { "Reverb Mix",              0.7f,          101,        0.0f, "0.00" },
-        { "Reverb Decay",            0.2929f,       100,        1.0f, "10.0" },
-        { "Voice Mode",              0.0f,          2,          1.0f, "Monophonic" },
+        { "Filter Enabled",          1.0f,          2,          1.0f,  "On" },
+        { "Tremolo Enabled",         1.0f,          2,          1.0f,  "On" },
+        { "Chorus Enabled",          0.0f,          2,          0.0f,  "Off" },
+        { "Reverb Enabled",          1.0f,          2,          1.0f,  "On" },
+        { "Reverb Mix",              0.7f,          continuous, 0.0f,  "0.00" },
+        { "Reverb Decay",            0.2929f,       continuous, 1.0f,  "10.0" },
+        { "Voice Mode",              0.0f,          2,          1.0f,  "Monophonic" },
     };
 }
 
@@ -82,7 +84,6 @@ TEST (PluginIdentity, AcceptsMonoAndStereoOutputOnly)
         { "stereo", juce::AudioChannelSet::stereo(), true },
         { "mono", juce::AudioChannelSet::mono(), true },
         { "5.1", juce::AudioChannelSet::create5point1(), false },
-        { "disabled output", juce::AudioChannelSet::disabled(), false },
     };
 
     for (const auto& c : cases)

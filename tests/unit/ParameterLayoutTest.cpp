@@ -50,7 +50,7 @@ TEST_F (ParameterLayout, FreshInstanceReportsNormalisedDefaults)
 {
     struct Case { const char* id; float normalised; };
     const Case cases[] = {
-        { "masterLevel", 17.0f / 32.0f }, { "cutoffFreq", 0.7825f }, { "ampSustain", 0.9406f },
+        { "masterLevel", 17.0f / 32.0f }, { "cutoffFreq", 0.7785f }, { "ampSustain", 0.9352f },
         { "tremoloFreq", 1.0f }, { "waveform", 0.25f }, { "filterType", 0.0f }, { "voiceMode", 0.0f },
         { "chorusEnabled", 0.0f }, { "filterEnabled", 1.0f }, { "tremoloEnabled", 1.0f }, { "reverbEnabled", 1.0f },
     };
@@ -68,7 +68,7 @@ TEST_F (ParameterLayout, TremoloFrequencyStartsAtFiveHertzOutsideItsRange)
     auto& tremolo = dynamic_cast<juce::AudioParameterFloat&> (parameter ("tremoloFreq"));
 
     EXPECT_FLOAT_EQ (tremolo.get(), 5.0f);
-    EXPECT_FLOAT_EQ (tremolo.getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter&> (tremolo).getValue(), 1.0f);
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("tremoloFreq")->load(), 2.0f);
 
     tremolo.setValueNotifyingHost (1.0f);
@@ -84,9 +84,9 @@ TEST_F (ParameterLayout, NormalisedValuesMapToValues)
         { "1.0 selects Monophonic", "voiceMode", 1.0f, 1.0f },
         { "above 1 gives a float's maximum", "ampRelease", 1.3f, 60.0f },
         { "above 1 gives a choice's last entry", "waveform", 1.3f, 4.0f },
-        { "cutoff snaps to whole hertz", "cutoffFreq", 0.5f, 962.0f },
-        { "sustain snaps to tenths of a dB", "ampSustain", 0.5f, -5.9f },
-        { "chorus rate snaps to 0.005 Hz", "chorusRate", 0.5f, 0.265f },
+        { "cutoff snaps to whole hertz", "cutoffFreq", 0.5f, 839.0f },
+        { "sustain snaps to tenths of a dB", "ampSustain", 0.5f, -54.0f },
+        { "chorus rate snaps to 0.005 Hz", "chorusRate", 0.5f, 0.27f },
         { "master level is not snapped", "masterLevel", 0.3f, -6.4f },
     };
 
@@ -104,7 +104,7 @@ TEST_F (ParameterLayout, BoolKeepsAnUnlimitedNormalisedValue)
     chorus.setValueNotifyingHost (1.3f);
 
     EXPECT_TRUE (chorus.get());
-    EXPECT_FLOAT_EQ (chorus.getValue(), 1.3f);
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter&> (chorus).getValue(), 1.3f);
 }
 
 TEST_F (ParameterLayout, ValueTextsCarryTheIntervalsDecimals)

@@ -249,8 +249,40 @@ TEST_F (PresetManagerTest, LoadingWritesItsDiagnosticLines)
 
     processor.presetManager.loadPreset (4);
 
-    EXPECT_EQ (output.lines(), juce::StringArray ({ "loadPreset called with index: 4", "Total presets in memory: 10",
-                                                    "Loading preset: Alien World", "Preset applied." }));
+    // Between them come only the engine's own lines about the parameter changes; no voice sounds.
+    juce::StringArray lines;
+    for (const auto& line : output.lines())
+        if (! line.startsWith ("setAmpRelease called: "))
+            lines.add (line);
+    EXPECT_EQ (lines, juce::StringArray ({ "loadPreset called with index: 4", "Total presets in memory: 10",
+                                           "Loading preset: Alien World", "Preset applied." }));
+}
+
+TEST_F (PresetManagerTest, LoadingSilencesEverySoundingVoiceBeforeTheFirstParameterChanges)
+{
+    VelorineAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto& synth = processor.synth;
+    {
+        const juce::ScopedLock engineLock (synth.lock);
+        for (int note : { 60, 64, 67 })
+            synth.noteOn (note, 100);
+        synth.noteOff (64);
+    }
+
+    CapturedOutput output;
+    processor.presetManager.loadPreset (1);
+
+    const auto lines = output.lines();
+    const auto loading = lines.indexOf ("Loading preset: Bright Pad");
+    ASSERT_GE (loading, 0);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ (lines[loading + i], "Force stopping voice immediately");
+    EXPECT_TRUE (lines[loading + 4].startsWith ("setAmpRelease called: ")) << lines[loading + 4];
+    EXPECT_EQ (std::count (lines.begin(), lines.end(), "Force stopping voice immediately"), 3);
+
+    for (auto& voice : synth.voices)
+        EXPECT_TRUE (voice->isFree());
 }
 
 TEST_F (PresetManagerTest, LoadingAnIndexOutsideTheListChangesNothing)

@@ -59,7 +59,7 @@ TEST_F (Processor, AcceptsMonoOrStereoOutputWhateverTheInput)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (processor.checkBusesLayoutSupported (c.layout), c.accepted);
+        EXPECT_EQ (processor.isBusesLayoutSupported (c.layout), c.accepted);
     }
 }
 
