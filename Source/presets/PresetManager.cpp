@@ -133,13 +133,14 @@ namespace
     }
 
     // Nothing comes back when the file is missing or does not parse; an unparsable file with
-    // something in it is kept aside first.
+    // something in it is kept aside first. The text is parsed on its own, without a source for
+    // external entities, so that a shared preset file cannot pull other files into the list.
     std::unique_ptr<juce::XmlElement> readPresetDocument (const juce::File& file)
     {
         if (! file.existsAsFile())
             return {};
 
-        auto document = juce::XmlDocument::parse (file);
+        auto document = juce::XmlDocument::parse (file.loadFileAsString());
 
         if (document == nullptr && file.getSize() > 0)
             keepUnreadableFileAside (file);

@@ -257,7 +257,8 @@ TEST_F (PresetFile, FolderInPlaceOfTheFileIsLeftAlone)
 
 TEST_F (PresetFile, FileInPlaceOfTheFolderLeavesTheInstanceWorkingInMemory)
 {
-    presetFolder().replaceWithText ("not a folder");
+    presetFolder().getParentDirectory().createDirectory();
+    ASSERT_TRUE (presetFolder().replaceWithText ("not a folder"));
 
     VelorineAudioProcessor processor;
     processor.presetManager.saveCurrentStateAsPreset ("Mine");
@@ -323,4 +324,16 @@ TEST_F (PresetFile, PresetChangedHereAndElsewhereKeepsTheLaterSave)
     first.presetManager.saveCurrentStateAsPreset ("Shared");
 
     EXPECT_FLOAT_EQ (presetsInFile().front().parameterValues.at ("masterLevel"), 0.25f);
+}
+
+TEST_F (PresetFile, FileCannotPullOtherFilesIntoTheList)
+{
+    writePresetFile ("<?xml version=\"1.0\"?>\n<!DOCTYPE Presets SYSTEM \"names.dtd\">\n"
+                     "<Presets><Preset name=\"&outside;\"/></Presets>");
+    presetFolder().getChildFile ("names.dtd").replaceWithText ("<!ENTITY outside \"text from another file\">");
+
+    VelorineAudioProcessor processor;
+
+    for (const auto& name : processor.presetManager.getPresetNames())
+        EXPECT_FALSE (name.contains ("another file")) << name;
 }
