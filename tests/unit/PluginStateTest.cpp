@@ -198,3 +198,12 @@ TEST_F (PluginState, ValuesThatAreNotFiniteAreNotApplied)
             EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value"))) << child->getStringAttribute ("id");
     }
 }
+
+TEST_F (PluginState, RestoredVoiceModeReachesTheEngine)
+{
+    VelorineAudioProcessor processor;
+
+    restore (processor, blockWithText ("<Parameters currentPreset=\"-1\"><PARAM id=\"voiceMode\" value=\"1\"/></Parameters>"));
+
+    EXPECT_TRUE (processor.synth.isMonophonic());
+}
