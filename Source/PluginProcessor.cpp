@@ -93,6 +93,19 @@ namespace
     constexpr float sustainFloorDecibels = -96.0f;
     constexpr float masterLevelFloorDecibels = -100.0f;
 
+    constexpr float reverbDampingHz = 12000.0f;
+
+    // The filter-type choices are LPF, BPF, HPF; the filter numbers its types differently.
+    int filterTypeForIndex (int index)
+    {
+        switch (index)
+        {
+            case 1:  return VelorineFilter::bandPass;
+            case 2:  return VelorineFilter::highPass;
+            default: return VelorineFilter::lowPass;
+        }
+    }
+
     // Any index outside the waveform choices plays a sine.
     int waveformForIndex (int index)
     {
@@ -170,13 +183,36 @@ void VelorineAudioProcessor::pushParametersToEngine()
 
 const juce::String VelorineAudioProcessor::getName() const { return "Velorine"; }
 
-void VelorineAudioProcessor::prepareToPlay (double sampleRate, int)
+void VelorineAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // The host may prepare while the editor or automation changes parameters on other threads.
     const juce::ScopedLock engineLock (synth.lock);
 
     synth.setSampleRate (sampleRate);
+    prepareEffects (sampleRate, samplesPerBlock);
     applyEngineSwitches();
+}
+
+void VelorineAudioProcessor::prepareEffects (double sampleRate, int samplesPerBlock)
+{
+    namespace id = ParameterIDs;
+    const auto value = [this] (const char* paramID) { return parameters.getRawParameterValue (paramID)->load(); };
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) samplesPerBlock,
+                                        (juce::uint32) getTotalNumOutputChannels() };
+
+    reverb.prepare (spec);
+    reverb.setDecayTime (value (id::reverbDecay));
+    reverb.setDampingFrequency (reverbDampingHz);
+
+    filter.prepare (spec);
+    filter.setCutoffFrequency (value (id::cutoffFreq));
+    filter.setResonance (value (id::filterResonance));
+    filter.setType (filterTypeForIndex (juce::roundToInt (value (id::filterType))));
+
+    chorus.prepare (spec);
+    chorus.setDepth (value (id::chorusDepth));
+    chorus.setRate (value (id::chorusRate));
+    chorus.setMix (value (id::chorusMix));
 }
 
 void VelorineAudioProcessor::applyEngineSwitches()
@@ -231,8 +267,19 @@ void VelorineAudioProcessor::dispatchMidi (const juce::MidiBuffer& midiMessages)
     }
 }
 
-void VelorineAudioProcessor::runEffectStages (juce::AudioBuffer<float>&)
+void VelorineAudioProcessor::runEffectStages (juce::AudioBuffer<float>& buffer)
 {
+    if (reverbEnabled && reverbMix > 0.0f)
+        reverb.process (buffer, reverbMix);
+
+    filter.process (buffer);
+
+    // While the chorus is off its mix is held at zero, so switching it on (which re-sends the mix)
+    // fades the wet signal in from nothing.
+    if (chorusEnabled)
+        chorus.process (buffer);
+    else
+        chorus.setMix (0.0f);
 }
 
 double VelorineAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -336,9 +383,33 @@ void VelorineAudioProcessor::applyFloatParameter (const juce::String& parameterI
         const float level = juce::Decibels::decibelsToGain (value, masterLevelFloorDecibels);
         forEachVoice ([level] (VelorineVoice& voice) { voice.level = level; });
     }
+    else if (parameterID == id::cutoffFreq)
+    {
+        filter.setCutoffFrequency (value);
+    }
+    else if (parameterID == id::filterResonance)
+    {
+        filter.setResonance (value);
+    }
+    else if (parameterID == id::chorusDepth)
+    {
+        chorus.setDepth (value);
+    }
+    else if (parameterID == id::chorusRate)
+    {
+        chorus.setRate (value);
+    }
+    else if (parameterID == id::chorusMix)
+    {
+        chorus.setMix (value);
+    }
     else if (parameterID == id::reverbMix)
     {
         reverbMix = value;
+    }
+    else if (parameterID == id::reverbDecay)
+    {
+        reverb.setDecayTime (value);
     }
 }
 
@@ -352,6 +423,10 @@ void VelorineAudioProcessor::applyChoiceParameter (const juce::String& parameter
         const int waveform = waveformForIndex (index);
         forEachVoice ([waveform] (VelorineVoice& voice) { voice.setWaveform (waveform); });
     }
+    else if (parameterID == id::filterType)
+    {
+        filter.setType (filterTypeForIndex (index));
+    }
     else if (parameterID == id::voiceMode)
     {
         synth.setVoiceMode (index == 1);
@@ -361,14 +436,30 @@ void VelorineAudioProcessor::applyChoiceParameter (const juce::String& parameter
 void VelorineAudioProcessor::applyBoolParameter (const juce::String& parameterID, bool state)
 {
     namespace id = ParameterIDs;
+
+    // Read before the lock, like every other value the listener applies.
+    const float chorusMix = parameters.getRawParameterValue (id::chorusMix)->load();
     const juce::ScopedLock engineLock (synth.lock);
 
-    if (parameterID == id::tremoloEnabled)
+    if (parameterID == id::filterEnabled)
+    {
+        filter.setEnabled (state);
+    }
+    else if (parameterID == id::tremoloEnabled)
+    {
         forEachVoice ([state] (VelorineVoice& voice) { voice.tremoloEnabled = state; });
+    }
     else if (parameterID == id::chorusEnabled)
+    {
         chorusEnabled = state;
+
+        if (state)
+            chorus.setMix (chorusMix);
+    }
     else if (parameterID == id::reverbEnabled)
+    {
         reverbEnabled = state;
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/FDNReverb.h"
+#include "engine/VelorineChorus.h"
+#include "engine/VelorineFilter.h"
 #include "engine/VelorineSynth.h"
 #include "presets/PresetManager.h"
 
@@ -47,6 +50,9 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     VelorineSynth synth;
+    VelorineFilter filter;
+    VelorineChorus chorus;
+    FDNReverb reverb;
     PresetManager presetManager;
 
     // The engine switches: written by the parameter listener and by preparation, read by block
@@ -70,6 +76,7 @@ private:
 
     void registerParameterListeners();
     void pushParametersToEngine();
+    void prepareEffects (double sampleRate, int samplesPerBlock);
     void applyEngineSwitches();
     void dispatchMidi (const juce::MidiBuffer& midiMessages);
     void runEffectStages (juce::AudioBuffer<float>& buffer);

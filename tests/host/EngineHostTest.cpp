@@ -6,6 +6,7 @@
 
 namespace
 {
+    constexpr int filterEnabledIndex = 15;
     constexpr int reverbEnabledIndex = 18;
 
     juce::MidiBuffer noteOn (int note, int velocity = 100)
@@ -84,6 +85,11 @@ namespace
             VelorineHost::ownParameters (*plugin)[reverbEnabledIndex]->setValueNotifyingHost (0.0f);
         }
 
+        void switchFilterOff()
+        {
+            VelorineHost::ownParameters (*plugin)[filterEnabledIndex]->setValueNotifyingHost (0.0f);
+        }
+
         static constexpr double sampleRate = 48000.0;
         static constexpr int blockSize = 512;
         std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -103,6 +109,9 @@ TEST_F (EngineInHost, HeldNoteSoundsOnBothChannelsAndTheFirstVoiceLeansLeft)
 
 TEST_F (EngineInHost, NoSampleExceedsFullScale)
 {
+    // The dry chord alone, so that the random start phases cannot keep it below the knee.
+    switchReverbOff();
+    switchFilterOff();
     VelorineHost::ownParameters (*plugin)[0]->setValueNotifyingHost (1.0f);
 
     juce::MidiBuffer chord;

@@ -207,6 +207,9 @@ TEST_F (BlockProcessing, OneChannelBufferTakesTheVoicesLeftShare)
 
 TEST_F (BlockProcessing, LoudChordsStayWithinFullScale)
 {
+    // The dry chord alone, so that the random start phases cannot keep it below the knee.
+    processor.parameters.getParameter ("reverbEnabled")->setValueNotifyingHost (0.0f);
+    processor.parameters.getParameter ("filterEnabled")->setValueNotifyingHost (0.0f);
     processor.parameters.getParameter ("masterLevel")->setValueNotifyingHost (1.0f);
     process (midi ({ { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0 },
                      { juce::MidiMessage::noteOn (1, 48, (juce::uint8) 127), 0 },

@@ -98,6 +98,46 @@ TEST_F (ParameterListener, EveryParameterLandsInTheEngineWithItsConversion)
     }
 }
 
+TEST_F (ParameterListener, EffectParametersReachTheEffectsOnceTheirGlidesEnd)
+{
+    using Reader = std::function<float (const VelorineAudioProcessor&)>;
+    struct Case { const char* id; float normalised; Reader engineValue; float expected; };
+    const Case cases[] = {
+        { "cutoffFreq", 1.0f, [] (auto& p) { return p.filter.getCutoff(); }, 8000.0f },
+        { "filterResonance", 0.0f, [] (auto& p) { return p.filter.getResonance(); }, 0.5f },
+        { "filterType", 0.5f, [] (auto& p) { return (float) p.filter.getType(); }, (float) VelorineFilter::bandPass },
+        { "filterType", 1.0f, [] (auto& p) { return (float) p.filter.getType(); }, (float) VelorineFilter::highPass },
+        { "filterType", 0.0f, [] (auto& p) { return (float) p.filter.getType(); }, (float) VelorineFilter::lowPass },
+        { "filterEnabled", 0.0f, [] (auto& p) { return p.filter.isEnabled() ? 1.0f : 0.0f; }, 0.0f },
+        { "chorusDepth", 0.5f, [] (auto& p) { return p.chorus.getDepth(); }, 0.5f },
+        { "chorusRate", 1.0f, [] (auto& p) { return p.chorus.getRate(); }, 1.5f },
+        { "reverbDecay", 1.0f, [] (auto& p) { return p.reverb.getDecayTime(); }, 10.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " at " + std::to_string (c.normalised));
+        set (c.id, c.normalised);
+        render (2048);
+        EXPECT_NEAR (c.engineValue (processor), c.expected, std::abs (c.expected) * 1.0e-5f + 1.0e-6f);
+    }
+}
+
+TEST_F (ParameterListener, ChorusMixReachesTheChorusOnlyWhileItIsSwitchedOn)
+{
+    set ("chorusMix", 0.8f);
+    render (64);
+    EXPECT_EQ (processor.chorus.getMix(), 0.0f);
+
+    set ("chorusEnabled", 1.0f);
+    EXPECT_FLOAT_EQ (processor.chorus.getMix(), 0.8f);
+
+    set ("chorusEnabled", 0.0f);
+    EXPECT_FLOAT_EQ (processor.chorus.getMix(), 0.8f);
+    render (64);
+    EXPECT_EQ (processor.chorus.getMix(), 0.0f);
+}
+
 TEST_F (ParameterListener, ConstructionPushesTheDefaultsButNotTheVoiceMode)
 {
     for (const auto& v : processor.synth.voices)
