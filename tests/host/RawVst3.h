@@ -97,8 +97,8 @@ namespace RawVst3
             if (component == nullptr || controller == nullptr)
                 return;
 
-            component->initialize (host);
-            controller->initialize (host);
+            component->initialize (host.get());
+            controller->initialize (host.get());
 
             componentPoint = query<Vst::IConnectionPoint> (component);
             controllerPoint = query<Vst::IConnectionPoint> (controller);
@@ -133,14 +133,13 @@ namespace RawVst3
                 component->terminate();
                 component->release();
             }
-
-            host->release();
         }
 
         ConnectedPlugin (const ConnectedPlugin&) = delete;
         ConnectedPlugin& operator= (const ConnectedPlugin&) = delete;
 
-        Vst::HostApplication* host = new Vst::HostApplication();
+        // The SDK's host context is not reference-counted (its release does nothing): owned here.
+        std::unique_ptr<Vst::HostApplication> host = std::make_unique<Vst::HostApplication>();
         Vst::IComponent* component = nullptr;
         Vst::IEditController* controller = nullptr;
         Vst::IConnectionPoint* componentPoint = nullptr;

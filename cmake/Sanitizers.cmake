@@ -1,0 +1,35 @@
+# The sanitizer builds of the test suite. scripts/test.sh configures one build tree per run:
+#   VELORINE_SANITIZER=address  AddressSanitizer with UndefinedBehaviorSanitizer, and the fuzz targets
+#   VELORINE_SANITIZER=thread   ThreadSanitizer
+# Both use clang (libFuzzer and the sanitizer runtimes come with it), a lightly optimised build
+# with debug information and no link-time optimisation, which only slows the build down here.
+set(VELORINE_SANITIZER "" CACHE STRING "Sanitizer build of the tests: empty, address or thread")
+set_property(CACHE VELORINE_SANITIZER PROPERTY STRINGS "" address thread)
+
+if(VELORINE_SANITIZER STREQUAL "address")
+    # Coverage instrumentation everywhere, so the fuzz targets see into JUCE's parsers too; the
+    # runtimes of the ordinary test programs ignore it.
+    set(VELORINE_SANITIZER_FLAGS
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link)
+elseif(VELORINE_SANITIZER STREQUAL "thread")
+    set(VELORINE_SANITIZER_FLAGS -fsanitize=thread)
+elseif(VELORINE_SANITIZER)
+    message(FATAL_ERROR "VELORINE_SANITIZER must be empty, address or thread, not ${VELORINE_SANITIZER}")
+endif()
+
+if(VELORINE_SANITIZER)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "The sanitizer builds need clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+    endif()
+
+    add_compile_options(-O1 -g -fno-omit-frame-pointer ${VELORINE_SANITIZER_FLAGS})
+    add_link_options(${VELORINE_SANITIZER_FLAGS})
+endif()
+
+# The plug-in module is loaded into a test host that carries the sanitizer runtime, so the module
+# leaves the runtime's symbols for the host to supply instead of refusing undefined ones.
+function(velorine_sanitize_plugin_module target)
+    get_target_property(options ${target} LINK_OPTIONS)
+    list(REMOVE_ITEM options "-Wl,--no-undefined")
+    set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
+endfunction()
