@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build ccache pkg-config patch
+    clang libclang-rt-dev
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps fonts-dejavu-core
