@@ -51,13 +51,47 @@ namespace
         return state;
     }
 
+    constexpr int stateHeaderSize = 8;
+
+    // The framework's parser keeps every copy of an attribute that an element repeats; the tree
+    // made from it then reads the first copy and writes the last, so a value edited later would
+    // be saved as the stale one. XML does not allow the repetition, so such a document is refused.
+    bool repeatsAnAttribute (const juce::XmlElement& element)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (! names.addIfNotAlreadyThere (element.getAttributeName (i)))
+                return true;
+
+        for (const auto* child : element.getChildIterator())
+            if (repeatsAnAttribute (*child))
+                return true;
+
+        return false;
+    }
+
+    int storedTextLength (const void* data)
+    {
+        return (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    }
+
     // The framework parses whatever part of the text a block holds, so a block cut short inside
     // its closing tag would still restore; one shorter than its own length field says is refused.
     bool isCutShort (const void* data, int sizeInBytes)
     {
-        constexpr int headerSize = 8;
-        return sizeInBytes > headerSize
-            && (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)) > sizeInBytes - headerSize;
+        return sizeInBytes > stateHeaderSize && storedTextLength (data) > sizeInBytes - stateHeaderSize;
+    }
+
+    // The framework's XML parser reads past the end of text that is not valid UTF-8 (a stray lead
+    // byte makes it step over the terminating zero), so such a block is refused before parsing.
+    bool holdsValidText (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= stateHeaderSize)
+            return true;
+
+        return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + stateHeaderSize,
+                                                      juce::jmin (sizeInBytes - stateHeaderSize, storedTextLength (data)));
     }
 
     using Range = juce::NormalisableRange<float>;
@@ -308,12 +342,12 @@ void VelorineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelorineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (isCutShort (data, sizeInBytes))
+    if (isCutShort (data, sizeInBytes) || ! holdsValidText (data, sizeInBytes))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || repeatsAnAttribute (*xml))
         return;
 
     parameters.replaceState (withEveryParameter (withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)), parameters));

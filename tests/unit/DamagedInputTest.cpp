@@ -1,0 +1,99 @@
+// Inputs that the fuzz targets found to harm the plug-in, kept as fixed cases. The framework's
+// XML parser steps past the end of text that is not valid UTF-8, which only the sanitizer builds
+// see as a fault; the ordinary build checks that such input changes nothing.
+#include "PresetTestSupport.h"
+
+using namespace PresetTestSupport;
+
+namespace
+{
+    class DamagedInput : public PresetTest {};
+
+    juce::MemoryBlock stateWithText (const char* text, size_t length)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) length + 1);
+        out.write (text, length);
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock stateOf (VelorineAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    struct Case { const char* name; std::string text; };
+
+    // The first ones end in the middle of the element, so the parser is still reading when it
+    // meets the stray byte, which makes it step over the end of the text.
+    const Case invalidTexts[] = {
+        { "a lead byte at the end of an attribute value", "<Parameters currentPreset=\"\xff" },
+        { "a lead byte at the end of a tag name", "<Parameters\xff" },
+        { "a lead byte at the end of a comment", "<Parameters><!-- \xff" },
+        { "a continuation byte on its own", "<Parameters currentPreset=\"\x80\"/>" },
+    };
+}
+
+TEST_F (DamagedInput, StateWhoseTextIsNotUtf8ChangesNothing)
+{
+    for (const auto& c : invalidTexts)
+    {
+        SCOPED_TRACE (c.name);
+        VelorineAudioProcessor processor;
+        parameter (processor, "chorusDepth").setValueNotifyingHost (0.4f);
+        const auto before = stateOf (processor);
+
+        const auto damaged = stateWithText (c.text.data(), c.text.size());
+        processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+        EXPECT_EQ (stateOf (processor), before);
+    }
+}
+
+TEST_F (DamagedInput, StateThatRepeatsAnAttributeChangesNothing)
+{
+    // Restored as it stood, the first "value" would set the parameter and the last be saved.
+    const char* texts[] = {
+        "<Parameters currentPreset=\"2\"><PARAM id=\"masterLevel\" value=\"-3\" value=\"-12\"/></Parameters>",
+        "<Parameters currentPreset=\"2\" currentPreset=\"4\"><PARAM id=\"masterLevel\" value=\"-3\"/></Parameters>",
+        "<Parameters><PARAM id=\"masterLevel\" value=\"-3\"><x a=\"1\" a=\"2\"/></PARAM></Parameters>",
+    };
+
+    for (auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        VelorineAudioProcessor processor;
+        parameter (processor, "chorusDepth").setValueNotifyingHost (0.4f);
+        const auto before = stateOf (processor);
+
+        const auto damaged = stateWithText (text, std::strlen (text));
+        processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+        EXPECT_EQ (stateOf (processor), before);
+    }
+}
+
+TEST_F (DamagedInput, PresetFileWhoseTextIsNotUtf8IsKeptAside)
+{
+    for (const auto& c : invalidTexts)
+    {
+        SCOPED_TRACE (c.name);
+        presetFolder().deleteRecursively();
+        presetFolder().createDirectory();
+        const auto damaged = "<Presets><Preset name=\"Mine\" isFactory=\"0\"/>" + c.text;
+        ASSERT_TRUE (presetFile().replaceWithData (damaged.data(), damaged.size()));
+
+        VelorineAudioProcessor processor;
+
+        EXPECT_EQ (processor.presetManager.presets.size(), 10u);
+        const auto aside = presetFolder().findChildFiles (juce::File::findFiles, false, "presets-unreadable-*.xml");
+        ASSERT_EQ (aside.size(), 1);
+        juce::MemoryBlock keptBytes;
+        aside.getFirst().loadFileAsData (keptBytes);
+        EXPECT_EQ (keptBytes, juce::MemoryBlock (damaged.data(), damaged.size()));
+    }
+}
