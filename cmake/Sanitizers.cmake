@@ -24,7 +24,10 @@ if(VELORINE_SANITIZER)
         message(FATAL_ERROR "The sanitizer builds need clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
     endif()
 
-    add_compile_options(-O0 -g -fno-omit-frame-pointer ${VELORINE_SANITIZER_FLAGS})
+    # A long fuzzing run is worth an optimised build of the framework too (-O2); the test suite's
+    # bounded runs are not.
+    set(VELORINE_SANITIZER_FRAMEWORK_OPTIMISATION -O0 CACHE STRING "Optimisation of JUCE's units in sanitizer builds")
+    add_compile_options(${VELORINE_SANITIZER_FRAMEWORK_OPTIMISATION} -g -fno-omit-frame-pointer ${VELORINE_SANITIZER_FLAGS})
     add_link_options(${VELORINE_SANITIZER_FLAGS})
     set(VELORINE_SANITIZER_SOURCE_OPTIONS -O1)
 else()
