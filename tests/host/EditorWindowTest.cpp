@@ -83,6 +83,8 @@ TEST (EditorWindow, OpensThroughTheHostAndDrawsTheWholeEditorOnScreen)
     EXPECT_EQ (editor->getWidth(), editorWidth);
     EXPECT_EQ (editor->getHeight(), editorHeight);
 
+    // The pointer starts in the middle of the screen, where it would show a key as hovered.
+    XDisplay::movePointerTo (0, 0);
     editor->setTopLeftPosition (windowPosition);
     editor->addToDesktop (0);
     editor->setVisible (true);

@@ -36,6 +36,17 @@ namespace XDisplay
         XSetErrorHandler (ignoreError);
     }
 
+    void movePointerTo (int x, int y)
+    {
+        const std::unique_ptr<Display, int (*) (Display*)> display (XOpenDisplay (nullptr), XCloseDisplay);
+
+        if (display == nullptr)
+            return;
+
+        XWarpPointer (display.get(), None, DefaultRootWindow (display.get()), 0, 0, 0, 0, x, y);
+        XSync (display.get(), False);
+    }
+
     std::vector<std::uint32_t> grabScreen (int x, int y, int width, int height)
     {
         const std::unique_ptr<Display, int (*) (Display*)> display (XOpenDisplay (nullptr), XCloseDisplay);

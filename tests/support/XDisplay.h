@@ -12,6 +12,9 @@ namespace XDisplay
     // application, so a test process that opens windows installs this one itself.
     void installForgivingErrorHandler();
 
+    // Moves the mouse pointer, so that nothing under it shows as hovered.
+    void movePointerTo (int x, int y);
+
     // A rectangle of the screen as it is shown, as 0xAARRGGBB pixels row by row; empty when no
     // display can be opened or the rectangle does not lie on the screen.
     std::vector<std::uint32_t> grabScreen (int x, int y, int width, int height);

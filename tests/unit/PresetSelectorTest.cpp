@@ -396,7 +396,10 @@ TEST_F (PresetDialogs, SavedPresetHoldsTheCurrentValues)
     auto& ui = open();
     const CapturedOutput quiet;
     ui.turn (ParameterIDs::cutoffFreq, 0.123f);
-    ui.saveAs ("  Spaced name ");
+    ui.clickSave();
+    ui.type ("  Spaced name ");
+    saveRendering (renderComponent (*SelectorDriver::dialog()), "save-dialog");
+    ui.press ("Save");
 
     const int saved = indexOf (manager(), "  Spaced name ");
     ASSERT_GE (saved, 0) << "the name is kept exactly as typed";
