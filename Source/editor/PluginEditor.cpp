@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/Argb.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
 
@@ -13,11 +14,11 @@ namespace
 
     const juce::Rectangle<int> logoArea { 650, 10, 140, 40 };
 
-    const juce::Colour filterTypeBackgroundColour { 0xff232c45 };
-    const juce::Colour filterTypeTextColour { 0xffffffff };
-    const juce::Colour filterTypeOutlineColour { 0xff2d3a5c };
-    const juce::Colour filterTypeArrowColour { 0xffff823f };
-    const juce::Colour noFocusOutline { 0x00000000 };
+    constexpr Argb filterTypeBackgroundColour { 0xff232c45 };
+    constexpr Argb filterTypeTextColour { 0xffffffff };
+    constexpr Argb filterTypeOutlineColour { 0xff2d3a5c };
+    constexpr Argb filterTypeArrowColour { 0xffff823f };
+    constexpr Argb noFocusOutline { 0x00000000 };
 
     constexpr const char* pluginVersion = "0.5.0";
     constexpr const char* architecture = "x64";

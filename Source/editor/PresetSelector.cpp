@@ -1,16 +1,17 @@
 #include "editor/PresetSelector.h"
+#include "editor/Argb.h"
 #include "presets/PresetManager.h"
 
 #include <BinaryData.h>
 
 namespace
 {
-    const juce::Colour boxBackgroundColour { 0xff2d3a5c };
-    const juce::Colour boxTextColour { 0xffffffff };
-    const juce::Colour boxOutlineColour { 0xff2d3a5c };
-    const juce::Colour boxArrowColour { 0xffff823f };
-    const juce::Colour noFocusOutline { 0x00000000 };
-    const juce::Colour noOverlay { 0x00000000 };
+    constexpr Argb boxBackgroundColour { 0xff2d3a5c };
+    constexpr Argb boxTextColour { 0xffffffff };
+    constexpr Argb boxOutlineColour { 0xff2d3a5c };
+    constexpr Argb boxArrowColour { 0xffff823f };
+    constexpr Argb noFocusOutline { 0x00000000 };
+    constexpr Argb noOverlay { 0x00000000 };
 
     constexpr float normalOpacity = 1.0f;
     constexpr float hoveredOpacity = 0.8f;
