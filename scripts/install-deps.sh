@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-dev
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-apps fonts-dejavu-core
+    xvfb xauth x11-apps libx11-dev fonts-dejavu-core
     python3 python3-pil
 )
 
