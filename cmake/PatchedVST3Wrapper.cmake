@@ -1,12 +1,13 @@
-# JUCE 7.0.5's VST3 wrapper trusts the trailer it appends to the plug-in state, so a damaged project
-# file makes it read outside the state block before any code of ours runs. The plug-in compiles that
-# one unit from a copy with a small patch applied (the patch file says what it changes and why);
-# everything else of JUCE is used as Debian ships it.
+# JUCE 7.0.5's VST3 wrapper trusts the trailer it appends to the plug-in state and the block size
+# a host announces, so a damaged project file or an oversized block makes it step outside its
+# memory before any code of ours runs. The plug-in compiles that one unit from a copy with a small
+# patch applied (the patch file says what it changes and why); the rest of JUCE is used as Debian
+# ships it.
 function(velorine_use_patched_vst3_wrapper)
     get_target_property(module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(client_dir "${module_path}/juce_audio_plugin_client")
     set(original "${client_dir}/VST3/juce_VST3_Wrapper.cpp")
-    set(patch_file "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-state-trailer.patch")
+    set(patch_file "${PROJECT_SOURCE_DIR}/cmake/patches/juce-vst3-host-input.patch")
     set(work_dir "${CMAKE_BINARY_DIR}/juce-patch-work")
     set(patched "${CMAKE_BINARY_DIR}/juce-patched/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
 
@@ -21,7 +22,7 @@ function(velorine_use_patched_vst3_wrapper)
         ERROR_VARIABLE output)
 
     if(NOT result EQUAL 0)
-        message(FATAL_ERROR "cmake/patches/juce-vst3-state-trailer.patch does not apply to ${original}:\n${output}")
+        message(FATAL_ERROR "cmake/patches/juce-vst3-host-input.patch does not apply to ${original}:\n${output}")
     endif()
 
     # Rewritten only when its text changes, so a new configure does not rebuild the unit.
