@@ -29,6 +29,7 @@ private:
     std::atomic<float> decay { 0.0f };
     std::atomic<float> sustain { 0.0f };
     std::atomic<float> release { 0.0f };
+    std::atomic<bool> repaintPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ADSRVisualizer)
 };

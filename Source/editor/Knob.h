@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 class VelorineAudioProcessor;
 
 // How a knob writes its value in the box shown while it is dragged.
@@ -64,6 +66,7 @@ private:
     static constexpr float dragSensitivity = 100.0f;
     float dragValue = 0.0f;
     juce::Point<int> lastMousePosition;
+    std::atomic<bool> repaintPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

@@ -241,10 +241,18 @@ void VelorineAudioProcessorEditor::parameterChanged (const juce::String& paramet
 
     // This may run on the audio thread: only the message thread touches the buttons, and it reads
     // the parameter afresh when the call runs.
+    // Changes may arrive faster than the message thread runs (an offline render with automation),
+    // so only one call is posted at a time; it reads the latest values when it runs.
+    if (waveformUpdatePending.exchange (true))
+        return;
+
     juce::MessageManager::callAsync ([safeThis = SafePointer<VelorineAudioProcessorEditor> (this)]
     {
         if (safeThis != nullptr)
+        {
+            safeThis->waveformUpdatePending = false;
             safeThis->updateWaveformButtons();
+        }
     });
 }
 

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <atomic>
 #include <memory>
 
 class VelorineAudioProcessor;
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<ModeSelector> modeSelector;
     ModeSelector::RoundedComboBoxLookAndFeel comboLookAndFeel;
     std::unique_ptr<VelorineSplashScreen> splashScreen;
+
+    std::atomic<bool> waveformUpdatePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelorineAudioProcessorEditor)
 };
