@@ -2,6 +2,8 @@
 #include "DiagnosticLine.h"
 #include "SineOfPhase.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -73,26 +75,67 @@ namespace
         return phase;
     }
 
-    // The same step for an increment below half a period, where one subtraction always suffices:
-    // without the remainder's branch, many oscillators step side by side in vector registers.
-    double steppedBelowHalfPeriod (double phase, double increment) noexcept
-    {
-        const double next = phase + increment;
-        return next >= twoPi ? next - twoPi : next;
-    }
-
     // The oscillators are summed a stretch of samples at a time: long enough for their loops to run
     // in vector registers, short enough for every phase of the stretch to sit on the stack.
     constexpr int samplesPerStretch = 64;
-    constexpr auto oscillatorsPerPass = static_cast<std::size_t> (VelorineVoice::numOscillators);
+
+    // Several oscillators step side by side, one in each lane of a vector register.
+    using PhaseLanes = juce::dsp::SIMDRegister<double>;
+    constexpr auto numLanes = PhaseLanes::size();
+    constexpr auto registersPerPass = (static_cast<std::size_t> (VelorineVoice::numOscillators) + numLanes - 1) / numLanes;
+    constexpr auto oscillatorsPerPass = registersPerPass * numLanes;
     using PhaseRows = double[oscillatorsPerPass][samplesPerStretch];
+
+    // For increments below half a period one subtraction always brings the phase back into range.
+    // Subtracting either a whole period or nothing, with no branch and no remainder, gives the same
+    // phases as wrappedPhase does for them.
+    void stepBelowHalfPeriod (double* phases, const double* increments, PhaseRows& rows, int numSamples) noexcept
+    {
+        const auto period = PhaseLanes::expand (twoPi);
+        PhaseLanes phase[registersPerPass];
+        PhaseLanes increment[registersPerPass];
+
+        for (std::size_t r = 0; r < registersPerPass; ++r)
+        {
+            phase[r] = PhaseLanes::fromRawArray (phases + r * numLanes);
+            increment[r] = PhaseLanes::fromRawArray (increments + r * numLanes);
+        }
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            for (std::size_t r = 0; r < registersPerPass; ++r)
+            {
+                for (std::size_t lane = 0; lane < numLanes; ++lane)
+                    rows[r * numLanes + lane][k] = phase[r].get (lane);
+
+                const auto next = phase[r] + increment[r];
+                phase[r] = next - (period & PhaseLanes::greaterThanOrEqual (next, period));
+            }
+        }
+
+        for (std::size_t r = 0; r < registersPerPass; ++r)
+            phase[r].copyToRawArray (phases + r * numLanes);
+    }
+
+    void stepAnyIncrement (double* phases, const double* increments, std::size_t count, PhaseRows& rows, int numSamples) noexcept
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                rows[i][k] = phases[i];
+                phases[i] = wrappedPhase (phases[i] + increments[i]);
+            }
+        }
+    }
 
     // Fills one row per oscillator with the phase of each sample of the stretch, stepped exactly as
     // a sample at a time would step it, and leaves each oscillator at the phase after the stretch.
     void stepPhases (VelorineVoice::Oscillator* group, std::size_t count, PhaseRows& rows, int numSamples) noexcept
     {
-        double phases[oscillatorsPerPass];
-        double increments[oscillatorsPerPass];
+        // Lanes without an oscillator stand still at zero.
+        alignas (sizeof (PhaseLanes)) double phases[oscillatorsPerPass] {};
+        alignas (sizeof (PhaseLanes)) double increments[oscillatorsPerPass] {};
         bool allBelowHalfPeriod = true;
 
         for (std::size_t i = 0; i < count; ++i)
@@ -103,23 +146,9 @@ namespace
         }
 
         if (allBelowHalfPeriod)
-        {
-            for (int k = 0; k < numSamples; ++k)
-                for (std::size_t i = 0; i < count; ++i)
-                {
-                    rows[i][k] = phases[i];
-                    phases[i] = steppedBelowHalfPeriod (phases[i], increments[i]);
-                }
-        }
+            stepBelowHalfPeriod (phases, increments, rows, numSamples);
         else
-        {
-            for (int k = 0; k < numSamples; ++k)
-                for (std::size_t i = 0; i < count; ++i)
-                {
-                    rows[i][k] = phases[i];
-                    phases[i] = wrappedPhase (phases[i] + increments[i]);
-                }
-        }
+            stepAnyIncrement (phases, increments, count, rows, numSamples);
 
         for (std::size_t i = 0; i < count; ++i)
             group[i].phase = phases[i];
