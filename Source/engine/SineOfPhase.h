@@ -12,16 +12,15 @@ namespace SineOfPhase
     inline constexpr double piLow = 1.2246467991473532e-16;
     inline constexpr double inversePi = 1.0 / piHigh;
 
-    // Taylor coefficients 1/n! with alternating signs, n = 3, 5, ..., 17. On [−π/2, π/2] the first
-    // term left out, x^19/19!, stays below 5e-14, a million times finer than single precision.
-    inline constexpr double c3 = -1.0 / 6.0;
-    inline constexpr double c5 = 1.0 / 120.0;
-    inline constexpr double c7 = -1.0 / 5040.0;
-    inline constexpr double c9 = 1.0 / 362880.0;
-    inline constexpr double c11 = -1.0 / 39916800.0;
-    inline constexpr double c13 = 1.0 / 6227020800.0;
-    inline constexpr double c15 = -1.0 / 1307674368000.0;
-    inline constexpr double c17 = 1.0 / 355687428096000.0;
+    // sin(x) = x + x³ P(x²) on [−π/2, π/2], with P fitted by Chebyshev interpolation of
+    // (sin √y / √y − 1) / y over y in [0, π²/4]. Its relative error stays below 4e-13, some
+    // hundred thousand times finer than single precision.
+    inline constexpr double p0 = -0.16666666666658467;
+    inline constexpr double p1 = 0.008333333330940365;
+    inline constexpr double p2 = -0.0001984126870905615;
+    inline constexpr double p3 = 2.755712317437327e-06;
+    inline constexpr double p4 = -2.5036745008428295e-08;
+    inline constexpr double p5 = 1.550250902793809e-10;
 
     // The phase lies within π/2 of nπ for n = 0, 1 or 2, and sin(phase) = (−1)^n sin(phase − nπ).
     // The subtraction of n times the high part is exact there, so only the low part rounds. Plain
@@ -38,7 +37,7 @@ namespace SineOfPhase
         double sign;
         const double x = folded (phase, sign);
         const double x2 = x * x;
-        const double series = c3 + x2 * (c5 + x2 * (c7 + x2 * (c9 + x2 * (c11 + x2 * (c13 + x2 * (c15 + x2 * c17))))));
+        const double series = p0 + x2 * (p1 + x2 * (p2 + x2 * (p3 + x2 * (p4 + x2 * p5))));
         return static_cast<float> (sign * (x + x * x2 * series));
     }
 }
