@@ -20,6 +20,7 @@
 #include <random>
 #include <streambuf>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -394,6 +395,9 @@ namespace
     class SummaryReporter : public benchmark::ConsoleReporter
     {
     public:
+        // Colours only on a terminal, so that a saved report reads cleanly.
+        SummaryReporter() : ConsoleReporter (isatty (STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
         void ReportRuns (const std::vector<Run>& runs) override
         {
             ConsoleReporter::ReportRuns (runs);
