@@ -3,8 +3,63 @@
 #include "engine/DiagnosticLine.h"
 #include "engine/OutputStage.h"
 
+#include <cmath>
+
 namespace
 {
+    constexpr const char* currentPresetAttribute = "currentPreset";
+
+    // The framework reads "nan" and "inf" as numbers. A parameter whose saved value is not finite
+    // is left out of the restore, so it keeps its current value instead of taking the bad one.
+    juce::ValueTree withoutNonFiniteValues (juce::ValueTree state)
+    {
+        const juce::Identifier valueProperty { "value" };
+
+        for (int i = state.getNumChildren(); --i >= 0;)
+        {
+            const auto child = state.getChild (i);
+
+            if (child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
+                state.removeChild (i, nullptr);
+        }
+
+        return state;
+    }
+
+    // This framework gives a parameter that the restored document lacks its default. A document
+    // changes only what it holds: such a parameter gets a child with its current value, appended
+    // in the order of the framework's parameter table (sorted IDs).
+    juce::ValueTree withEveryParameter (juce::ValueTree state, juce::AudioProcessorValueTreeState& parameters)
+    {
+        const juce::Identifier idProperty { "id" };
+        const auto current = parameters.copyState();
+
+        juce::StringArray ids;
+        for (auto* parameter : parameters.processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                ids.add (ranged->getParameterID());
+        ids.sort (false);
+
+        for (const auto& id : ids)
+        {
+            const auto currentChild = current.getChildWithProperty (idProperty, id);
+
+            if (currentChild.isValid() && ! state.getChildWithProperty (idProperty, id).isValid())
+                state.appendChild (currentChild.createCopy(), nullptr);
+        }
+
+        return state;
+    }
+
+    // The framework parses whatever part of the text a block holds, so a block cut short inside
+    // its closing tag would still restore; one shorter than its own length field says is refused.
+    bool isCutShort (const void* data, int sizeInBytes)
+    {
+        constexpr int headerSize = 8;
+        return sizeInBytes > headerSize
+            && (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)) > sizeInBytes - headerSize;
+    }
+
     using Range = juce::NormalisableRange<float>;
 
     std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id, const char* name,
@@ -60,7 +115,8 @@ namespace
 
 VelorineAudioProcessor::VelorineAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParams())
+      parameters (*this, nullptr, "Parameters", createParams()),
+      presetManager (*this)
 {
     registerParameterListeners();
     pushParametersToEngine();
@@ -249,17 +305,27 @@ void VelorineAudioProcessor::changeProgramName (int, const juce::String&) {}
 void VelorineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     if (auto xml = parameters.copyState().createXml())
+    {
+        xml->setAttribute (currentPresetAttribute, presetManager.getCurrentPresetIndex());
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void VelorineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (isCutShort (data, sizeInBytes))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (withEveryParameter (withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)), parameters));
+
+    // The index is taken back as it was saved; no preset is loaded, the parameters already hold its values.
+    if (xml->hasAttribute (currentPresetAttribute))
+        presetManager.setCurrentPresetIndex (xml->getIntAttribute (currentPresetAttribute));
 }
 
 bool VelorineAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

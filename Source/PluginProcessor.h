@@ -4,6 +4,7 @@
 #include "engine/VelorineChorus.h"
 #include "engine/VelorineFilter.h"
 #include "engine/VelorineSynth.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -52,6 +53,7 @@ public:
     VelorineFilter filter;
     VelorineChorus chorus;
     FDNReverb reverb;
+    PresetManager presetManager;
 
     // The engine switches: written by the parameter listener and by preparation, read by block
     // processing, always under the engine lock.

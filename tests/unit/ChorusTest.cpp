@@ -1,5 +1,6 @@
 #include "engine/VelorineChorus.h"
 #include "AllocationCounter.h"
+#include "EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,10 @@
 
 namespace
 {
+    using namespace effects;
+
     constexpr double sampleRate = 44100.0;
     constexpr int glideFrames = 2205; // 50 ms at 44.1 kHz
-
-    juce::dsp::ProcessSpec specFor (int channels = 2, int blockSize = 512, double rate = sampleRate)
-    {
-        return { rate, (juce::uint32) blockSize, (juce::uint32) channels };
-    }
-
-    juce::AudioBuffer<float> noise (int channels, int numSamples, juce::int64 seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, numSamples);
-
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-
-        return buffer;
-    }
 
     // Sample i holds the value i on every channel: whatever a delay line reads back tells how far
     // behind the input it read.
@@ -41,15 +27,6 @@ namespace
                 buffer.setSample (ch, i, (float) i);
 
         return buffer;
-    }
-
-    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
-    {
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
-                return false;
-
-        return true;
     }
 
     void processInBlocks (VelorineChorus& chorus, juce::AudioBuffer<float>& buffer, int blockSize)
@@ -76,7 +53,7 @@ namespace
         chorus.setDepth (depth);
         chorus.setRate (rate);
         chorus.setMix (1.0f);
-        chorus.prepare (specFor());
+        chorus.prepare (specFor (sampleRate));
 
         auto buffer = ramp (2, start + period);
         processInBlocks (chorus, buffer, 512);
@@ -174,7 +151,7 @@ TEST (Chorus, ConstantDelayAtNoDepthReadsBetweenTwoSamples)
     VelorineChorus chorus;
     chorus.setDepth (0.0f);
     chorus.setMix (1.0f);
-    chorus.prepare (specFor());
+    chorus.prepare (specFor (sampleRate));
 
     auto buffer = ramp (2, glideFrames + 1000);
     processInBlocks (chorus, buffer, 512);
@@ -190,7 +167,7 @@ TEST (Chorus, WetShareGlidesOverFiftyMillisecondsOnBothChannelsAlike)
     VelorineChorus chorus;
     chorus.setDepth (0.0f);
     chorus.setMix (1.0f);
-    chorus.prepare (specFor()); // the share glides from 0 to 1 from here
+    chorus.prepare (specFor (sampleRate)); // the share glides from 0 to 1 from here
 
     auto buffer = ramp (2, glideFrames + 1000);
     processInBlocks (chorus, buffer, 300);
@@ -223,7 +200,7 @@ TEST (Chorus, StandsStillAtOneThousandthOrLess)
 
     // A chorus that never saw the still block.
     VelorineChorus reference;
-    reference.prepare (specFor());
+    reference.prepare (specFor (sampleRate));
     auto expected = secondBlock;
     reference.process (expected);
 
@@ -231,7 +208,7 @@ TEST (Chorus, StandsStillAtOneThousandthOrLess)
     {
         SCOPED_TRACE (c.name);
         VelorineChorus chorus;
-        chorus.prepare (specFor());
+        chorus.prepare (specFor (sampleRate));
         chorus.setMix (c.mix);
 
         auto buffer = firstBlock;
@@ -248,7 +225,7 @@ TEST (Chorus, StandsStillAtOneThousandthOrLess)
     }
 
     VelorineChorus audible;
-    audible.prepare (specFor());
+    audible.prepare (specFor (sampleRate));
     audible.setMix (0.0011f);
     auto buffer = firstBlock;
     audible.process (buffer);
@@ -274,7 +251,7 @@ TEST (Chorus, SettersClampTheirValues)
     {
         SCOPED_TRACE (c.name);
         VelorineChorus chorus;
-        chorus.prepare (specFor());
+        chorus.prepare (specFor (sampleRate));
         chorus.setDepth (c.requested);
         chorus.setRate (c.requested);
         chorus.setMix (c.requested);
@@ -297,7 +274,7 @@ TEST (Chorus, SettersBeforeTheFirstPreparationOnlyStoreTheirValues)
     EXPECT_EQ (chorus.getLFO().phaseIncrement, 0.0f);
     EXPECT_EQ (chorus.getMixSmoother().getTargetValue(), 0.0f);
 
-    chorus.prepare (specFor());
+    chorus.prepare (specFor (sampleRate));
     EXPECT_EQ (chorus.getLFO().frequency, 1.2f);
     EXPECT_EQ (chorus.getMixSmoother().getTargetValue(), 0.8f);
     EXPECT_EQ (chorus.getMixSmoother().getCurrentValue(), 0.0f);
@@ -308,8 +285,8 @@ TEST (Chorus, MonoBufferRunsTheLeftLineAndTheSameSweep)
     const auto input = noise (2, 4096, 5);
 
     VelorineChorus mono, stereo;
-    mono.prepare (specFor (1));
-    stereo.prepare (specFor (2));
+    mono.prepare (specFor (sampleRate, 1));
+    stereo.prepare (specFor (sampleRate, 2));
 
     juce::AudioBuffer<float> monoOut (1, input.getNumSamples());
     monoOut.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
@@ -332,14 +309,14 @@ TEST (Chorus, UnpreparedStageAndUnpreparedChannelsPassUnchanged)
     EXPECT_TRUE (sameSamples (buffer, original, 1));
 
     VelorineChorus monoPrepared;
-    monoPrepared.prepare (specFor (1));
+    monoPrepared.prepare (specFor (sampleRate, 1));
     buffer = original;
     monoPrepared.process (buffer);
     EXPECT_FALSE (sameSamples (buffer, original, 0));
     EXPECT_TRUE (sameSamples (buffer, original, 1));
 
     VelorineChorus wide;
-    wide.prepare (specFor (3));
+    wide.prepare (specFor (sampleRate, 3));
     auto threeChannels = noise (3, 512);
     const auto threeOriginal = threeChannels;
     wide.process (threeChannels);
@@ -352,8 +329,8 @@ TEST (Chorus, BlockLongerThanAnnouncedSoundsTheSame)
     const auto input = noise (2, 2048, 9);
 
     VelorineChorus announced, surprised;
-    announced.prepare (specFor (2, 2048));
-    surprised.prepare (specFor (2, 64));
+    announced.prepare (specFor (sampleRate, 2, 2048));
+    surprised.prepare (specFor (sampleRate, 2, 64));
 
     auto expected = input;
     auto actual = input;
@@ -372,10 +349,10 @@ TEST (Chorus, BlockLongerThanAnnouncedSoundsTheSame)
 TEST (Chorus, DelayLinesKeepTheirLengthWhenTheRateDrops)
 {
     VelorineChorus chorus;
-    chorus.prepare (specFor (2, 512, 48000.0));
+    chorus.prepare (specFor (48000.0, 2, 512));
     EXPECT_EQ (chorus.getDelayLine (0).getLength(), 2401);
 
-    chorus.prepare (specFor (2, 512, 44100.0));
+    chorus.prepare (specFor (44100.0, 2, 512));
     EXPECT_EQ (chorus.getDelayLine (0).getLength(), 2401);
     EXPECT_EQ (chorus.getDelayLine (1).getLength(), 2401);
 
@@ -391,7 +368,7 @@ TEST (Chorus, DelayLinesKeepTheirLengthWhenTheRateDrops)
 TEST (Chorus, RunsWithoutTouchingTheHeap)
 {
     VelorineChorus chorus;
-    chorus.prepare (specFor (2, 512));
+    chorus.prepare (specFor (sampleRate, 2, 512));
     auto buffer = noise (2, 512);
 
     ScopedAllocationCounter allocations;

@@ -1,5 +1,6 @@
 #include "engine/FDNReverb.h"
 #include "AllocationCounter.h"
+#include "EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,9 @@
 
 namespace
 {
+    using namespace effects;
+
     constexpr int firstReturn = 1789;
-
-    juce::dsp::ProcessSpec specFor (double sampleRate, int channels = 2, int blockSize = 512)
-    {
-        return { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
-    }
-
-    juce::AudioBuffer<float> noise (int channels, int numSamples, juce::int64 seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, numSamples);
-
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-
-        return buffer;
-    }
 
     juce::AudioBuffer<float> impulse (int channels, int numSamples)
     {
@@ -36,15 +22,6 @@ namespace
             buffer.setSample (ch, 0, 1.0f);
 
         return buffer;
-    }
-
-    bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
-    {
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (channel, i) != b.getSample (channel, i))
-                return false;
-
-        return true;
     }
 
     // As the processor sets it up.
