@@ -5,6 +5,7 @@
 #include "ParameterIDs.h"
 #include "engine/OutputStage.h"
 #include "AllocationCounter.h"
+#include "TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -472,6 +473,9 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // Every processor reads and writes the preset file when it is made: the user's stays untouched.
+    TemporaryHome home;
+
     // Parameter trees expect a message manager; this thread is its message thread.
     juce::ScopedJuceInitialiser_GUI juce;
 
