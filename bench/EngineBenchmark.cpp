@@ -127,7 +127,7 @@ namespace
 
     //==============================================================================
     // One processor at 48 kHz with 512-sample stereo blocks and every effect on, driven the way a
-    // host drives it. Only block processing is counted for the heap.
+    // host drives it. Only the engine's own work is counted for the heap.
     class Engine
     {
     public:

@@ -166,13 +166,23 @@ namespace
             sums[k] += shape (phases[k]) * amplitude;
     }
 
+    // The voice's hottest loop. Processors with wider vector registers take the second copy, which
+    // holds four phases to a register instead of two; without fused multiply-adds both copies compute
+    // the very same values.
+    [[gnu::target_clones ("avx2", "default")]]
+    void addSines (const double* phases, float amplitude, float* sums, int numSamples) noexcept
+    {
+        for (int k = 0; k < numSamples; ++k)
+            sums[k] += SineOfPhase::of (phases[k]) * amplitude;
+    }
+
     // Adds the oscillator's value at every phase of the row, scaled by its amplitude, to the sums.
     void addWaveform (int waveform, const double* phases, float amplitude, float* sums, int numSamples) noexcept
     {
         switch (waveform)
         {
             case VelorineVoice::sine:
-                addShape (phases, amplitude, sums, numSamples, [] (double phase) { return SineOfPhase::of (phase); });
+                addSines (phases, amplitude, sums, numSamples);
                 break;
             case VelorineVoice::saw:
                 addShape (phases, amplitude, sums, numSamples, [] (double phase) { return 2.0f * cycleFraction (phase) - 1.0f; });
