@@ -22,9 +22,10 @@ namespace SineOfPhase
     inline constexpr double p4 = -2.5036745008428295e-08;
     inline constexpr double p5 = 1.550250902793809e-10;
 
-    // The phase lies within π/2 of nπ for n = 0, 1 or 2, and sin(phase) = (−1)^n sin(phase − nπ).
-    // The subtraction of n times the high part is exact there, so only the low part rounds. Plain
-    // arithmetic instead of comparisons lets a loop over many phases run in vector registers.
+    // The phase lies within π/2 of nπ for n = 0, 1 or 2, and sin(phase) = (−1)^n sin(phase − nπ);
+    // 1 − 2n(2 − n) is that sign. The subtraction of n times the high part is exact there, so only
+    // the low part rounds. Plain arithmetic instead of comparisons lets a loop over many phases run
+    // in vector registers.
     inline double folded (double phase, double& sign) noexcept
     {
         const auto n = static_cast<double> (static_cast<int> (phase * inversePi + 0.5));
