@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParameterIDs.h"
+#include "editor/PluginEditor.h"
 #include "engine/DiagnosticLine.h"
 #include "engine/OutputStage.h"
 
@@ -292,8 +293,8 @@ bool VelorineAudioProcessor::acceptsMidi() const { return true; }
 bool VelorineAudioProcessor::producesMidi() const { return false; }
 bool VelorineAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* VelorineAudioProcessor::createEditor() { return nullptr; }
-bool VelorineAudioProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* VelorineAudioProcessor::createEditor() { return new VelorineAudioProcessorEditor (*this); }
+bool VelorineAudioProcessor::hasEditor() const { return true; }
 
 // The presets live in the preset manager, not in host programs: the host sees one unnamed program.
 int VelorineAudioProcessor::getNumPrograms() { return 1; }

@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build ccache pkg-config
     juce-modules-source
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-apps fonts-dejavu-core
+    xvfb xauth x11-apps libx11-dev fonts-dejavu-core
     python3 python3-pil
 )
 

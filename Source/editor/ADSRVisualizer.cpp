@@ -1,12 +1,13 @@
 #include "editor/ADSRVisualizer.h"
+#include "editor/Argb.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
 
 namespace
 {
-    const juce::Colour areaColour { 0x1aff823f };
-    const juce::Colour glowColour { 0x80ff823f };
-    const juce::Colour curveColour { 0xffff823f };
+    constexpr Argb areaColour { 0x1aff823f };
+    constexpr Argb glowColour { 0x80ff823f };
+    constexpr Argb curveColour { 0xffff823f };
 
     constexpr const char* envelopeParameterIDs[] = { ParameterIDs::ampAttack, ParameterIDs::ampDecay,
                                                      ParameterIDs::ampSustain, ParameterIDs::ampRelease };

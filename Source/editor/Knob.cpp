@@ -1,15 +1,16 @@
 #include "editor/Knob.h"
+#include "editor/Argb.h"
 #include "PluginProcessor.h"
 
 namespace
 {
-    const juce::Colour outerDiscColour { 0xff2d3a5c };
-    const juce::Colour innerDiscColour { 0xff495876 };
-    const juce::Colour arcColour { 0xffff823f };
-    const juce::Colour pointerColour { 0xffb4b4c8 };
-    const juce::Colour labelColour { 0xffffffff };
-    const juce::Colour valueBoxColour { 0xbf232c45 };
-    const juce::Colour valueTextColour { 0xb2ffffff };
+    constexpr Argb outerDiscColour { 0xff2d3a5c };
+    constexpr Argb innerDiscColour { 0xff495876 };
+    constexpr Argb arcColour { 0xffff823f };
+    constexpr Argb pointerColour { 0xffb4b4c8 };
+    constexpr Argb labelColour { 0xffffffff };
+    constexpr Argb valueBoxColour { 0xbf232c45 };
+    constexpr Argb valueTextColour { 0xb2ffffff };
 
     // Whole parts are computed in single precision and truncated toward zero.
     int wholePart (float value) { return static_cast<int> (value); }

@@ -1,18 +1,19 @@
 #include "editor/ModeSelector.h"
+#include "editor/Argb.h"
 #include "ParameterIDs.h"
 
 namespace
 {
-    const juce::Colour popupBackgroundColour { 0xff2d3a5c };
-    const juce::Colour popupOutlineColour { 0xff3a4a6f };
-    const juce::Colour popupHighlightColour { 0x4c3a4a6f };
-    const juce::Colour popupTextColour { 0xffffffff };
+    constexpr Argb popupBackgroundColour { 0xff2d3a5c };
+    constexpr Argb popupOutlineColour { 0xff3a4a6f };
+    constexpr Argb popupHighlightColour { 0x4c3a4a6f };
+    constexpr Argb popupTextColour { 0xffffffff };
 
-    const juce::Colour modeBoxBackgroundColour { 0xff2d3a5c };
-    const juce::Colour modeBoxTextColour { 0xffffffff };
-    const juce::Colour modeBoxOutlineColour { 0xff2d3a5c };
-    const juce::Colour modeBoxArrowColour { 0xffff823f };
-    const juce::Colour noFocusOutline { 0x00000000 };
+    constexpr Argb modeBoxBackgroundColour { 0xff2d3a5c };
+    constexpr Argb modeBoxTextColour { 0xffffffff };
+    constexpr Argb modeBoxOutlineColour { 0xff2d3a5c };
+    constexpr Argb modeBoxArrowColour { 0xffff823f };
+    constexpr Argb noFocusOutline { 0x00000000 };
 
     constexpr int polyphonicItemId = 1;
     constexpr int monophonicItemId = 2;

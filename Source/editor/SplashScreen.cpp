@@ -1,10 +1,11 @@
 #include "editor/SplashScreen.h"
+#include "editor/Argb.h"
 
 namespace
 {
-    const juce::Colour panelColour { 0xff141414 };
-    const juce::Colour linkColour = juce::Colours::lightblue;
-    const juce::Colour textColour = juce::Colours::white;
+    constexpr Argb panelColour { 0xff141414 };
+    constexpr Argb linkColour { 0xffadd8e6 }; // the framework's light blue
+    constexpr Argb textColour { 0xffffffff };
 
     constexpr const char* productAddress = "https://quillfern.example/velorine";
     constexpr const char* websiteAddress = "https://quillfern.example";
