@@ -262,6 +262,11 @@ void VelorineAudioProcessor::releaseResources() {}
 
 void VelorineAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
+    // A released tail decays through the reverb's and the filters' feedback into subnormal values,
+    // which the processor computes many times slower; flushing them to zero changes only values
+    // below 1e-38. The host's own setting returns with the end of the block.
+    const juce::ScopedNoDenormals noDenormals;
+
     buffer.clear();
     keyboardState.processNextMidiBuffer (midiMessages, 0, buffer.getNumSamples(), true);
 

@@ -9,17 +9,27 @@ namespace
     constexpr Argb popupHighlightColour { 0x4c3a4a6f };
     constexpr Argb popupTextColour { 0xffffffff };
 
-    constexpr Argb modeBoxBackgroundColour { 0xff2d3a5c };
-    constexpr Argb modeBoxTextColour { 0xffffffff };
-    constexpr Argb modeBoxOutlineColour { 0xff2d3a5c };
-    constexpr Argb modeBoxArrowColour { 0xffff823f };
+    constexpr Argb boxTextColour { 0xffffffff };
+    constexpr Argb boxOutlineColour { 0xff2d3a5c };
+    constexpr Argb boxArrowColour { 0xffff823f };
     constexpr Argb noFocusOutline { 0x00000000 };
+
+    constexpr Argb modeBoxBackgroundColour { 0xff2d3a5c };
 
     constexpr int polyphonicItemId = 1;
     constexpr int monophonicItemId = 2;
 }
 
 //==============================================================================
+void ModeSelector::RoundedComboBoxLookAndFeel::colourBox (juce::ComboBox& box, juce::Colour background)
+{
+    box.setColour (juce::ComboBox::backgroundColourId, background);
+    box.setColour (juce::ComboBox::textColourId, boxTextColour);
+    box.setColour (juce::ComboBox::outlineColourId, boxOutlineColour);
+    box.setColour (juce::ComboBox::arrowColourId, boxArrowColour);
+    box.setColour (juce::ComboBox::focusedOutlineColourId, noFocusOutline);
+}
+
 void ModeSelector::RoundedComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     g.fillAll (popupBackgroundColour);
@@ -90,11 +100,7 @@ ModeSelector::ModeSelector (juce::AudioProcessorValueTreeState& parameterTree)
 
     modeBox.setLookAndFeel (&comboLookAndFeel);
 
-    modeBox.setColour (juce::ComboBox::backgroundColourId, modeBoxBackgroundColour);
-    modeBox.setColour (juce::ComboBox::textColourId, modeBoxTextColour);
-    modeBox.setColour (juce::ComboBox::outlineColourId, modeBoxOutlineColour);
-    modeBox.setColour (juce::ComboBox::arrowColourId, modeBoxArrowColour);
-    modeBox.setColour (juce::ComboBox::focusedOutlineColourId, noFocusOutline);
+    RoundedComboBoxLookAndFeel::colourBox (modeBox, modeBoxBackgroundColour);
 
     modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
         parameters, ParameterIDs::voiceMode, modeBox);

@@ -15,6 +15,10 @@ public:
         RoundedComboBoxLookAndFeel() = default;
         ~RoundedComboBoxLookAndFeel() override = default;
 
+        // The colours the editor's drop-down lists share: white text, an orange chevron, an outline
+        // in the panel's blue and no focus ring. Only the fill differs between them.
+        static void colourBox (juce::ComboBox& box, juce::Colour background);
+
         void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
         void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
                                 bool isSeparator, bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,

@@ -12,13 +12,10 @@ namespace
     constexpr int keyboardHeight = 50;
     constexpr float keyWidth = 20.0f;
 
-    const juce::Rectangle<int> logoArea { 650, 10, 140, 40 };
+    // The maker's logo in the artwork; a release there opens the about panel.
+    juce::Rectangle<int> logoArea() { return { 650, 10, 140, 40 }; }
 
     constexpr Argb filterTypeBackgroundColour { 0xff232c45 };
-    constexpr Argb filterTypeTextColour { 0xffffffff };
-    constexpr Argb filterTypeOutlineColour { 0xff2d3a5c };
-    constexpr Argb filterTypeArrowColour { 0xffff823f };
-    constexpr Argb noFocusOutline { 0x00000000 };
 
     constexpr const char* pluginVersion = "0.5.0";
     constexpr const char* architecture = "x64";
@@ -195,11 +192,7 @@ void VelorineAudioProcessorEditor::buildFilterTypeBox()
     filterTypeBox->addItem ("HP", 3);
 
     filterTypeBox->setLookAndFeel (&comboLookAndFeel);
-    filterTypeBox->setColour (juce::ComboBox::backgroundColourId, filterTypeBackgroundColour);
-    filterTypeBox->setColour (juce::ComboBox::textColourId, filterTypeTextColour);
-    filterTypeBox->setColour (juce::ComboBox::outlineColourId, filterTypeOutlineColour);
-    filterTypeBox->setColour (juce::ComboBox::arrowColourId, filterTypeArrowColour);
-    filterTypeBox->setColour (juce::ComboBox::focusedOutlineColourId, noFocusOutline);
+    ModeSelector::RoundedComboBoxLookAndFeel::colourBox (*filterTypeBox, filterTypeBackgroundColour);
     filterTypeBox->setJustificationType (juce::Justification::centred);
 
     filterTypeBox->setBounds (450, 270, 60, 28);
@@ -291,7 +284,7 @@ void VelorineAudioProcessorEditor::resized()
 void VelorineAudioProcessorEditor::mouseUp (const juce::MouseEvent& event)
 {
     // Only the release position counts, wherever the press began.
-    if (! logoArea.contains (event.x, event.y))
+    if (! logoArea().contains (event.x, event.y))
         return;
 
     splashScreen->setVisible (true);

@@ -7,10 +7,6 @@
 namespace
 {
     constexpr Argb boxBackgroundColour { 0xff2d3a5c };
-    constexpr Argb boxTextColour { 0xffffffff };
-    constexpr Argb boxOutlineColour { 0xff2d3a5c };
-    constexpr Argb boxArrowColour { 0xffff823f };
-    constexpr Argb noFocusOutline { 0x00000000 };
     constexpr Argb noOverlay { 0x00000000 };
 
     constexpr float normalOpacity = 1.0f;
@@ -40,11 +36,7 @@ PresetSelector::PresetSelector (PresetManager& manager)
     addAndMakeVisible (presetBox);
     presetBox.addListener (this);
     presetBox.setLookAndFeel (&comboLookAndFeel);
-    presetBox.setColour (juce::ComboBox::backgroundColourId, boxBackgroundColour);
-    presetBox.setColour (juce::ComboBox::textColourId, boxTextColour);
-    presetBox.setColour (juce::ComboBox::outlineColourId, boxOutlineColour);
-    presetBox.setColour (juce::ComboBox::arrowColourId, boxArrowColour);
-    presetBox.setColour (juce::ComboBox::focusedOutlineColourId, noFocusOutline);
+    RoundedComboBoxLookAndFeel::colourBox (presetBox, boxBackgroundColour);
 
     setUpButton (saveButton, BinaryData::preset_save_png, BinaryData::preset_save_pngSize);
     saveButton.onClick = [this] { saveButtonClicked(); };

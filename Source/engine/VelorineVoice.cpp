@@ -1,5 +1,8 @@
 #include "VelorineVoice.h"
 #include "DiagnosticLine.h"
+#include "SineOfPhase.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,18 +75,130 @@ namespace
         return phase;
     }
 
-    float waveformValue (int waveform, double phase) noexcept
-    {
-        const auto t = static_cast<float> (phase / twoPi);
+    // The oscillators are summed a stretch of samples at a time: long enough for their loops to run
+    // in vector registers, short enough for every phase of the stretch to sit on the stack.
+    constexpr int samplesPerStretch = 64;
 
+    // Several oscillators step side by side, one in each lane of a vector register.
+    using PhaseLanes = juce::dsp::SIMDRegister<double>;
+    constexpr auto numLanes = PhaseLanes::size();
+    constexpr auto registersPerPass = (static_cast<std::size_t> (VelorineVoice::numOscillators) + numLanes - 1) / numLanes;
+    constexpr auto oscillatorsPerPass = registersPerPass * numLanes;
+    using PhaseRows = double[oscillatorsPerPass][samplesPerStretch];
+
+    // For increments below half a period one subtraction always brings the phase back into range.
+    // Subtracting either a whole period or nothing, with no branch and no remainder, gives the same
+    // phases as wrappedPhase does for them.
+    void stepBelowHalfPeriod (double* phases, const double* increments, PhaseRows& rows, int numSamples) noexcept
+    {
+        const auto period = PhaseLanes::expand (twoPi);
+        PhaseLanes phase[registersPerPass];
+        PhaseLanes increment[registersPerPass];
+
+        for (std::size_t r = 0; r < registersPerPass; ++r)
+        {
+            phase[r] = PhaseLanes::fromRawArray (phases + r * numLanes);
+            increment[r] = PhaseLanes::fromRawArray (increments + r * numLanes);
+        }
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            for (std::size_t r = 0; r < registersPerPass; ++r)
+            {
+                for (std::size_t lane = 0; lane < numLanes; ++lane)
+                    rows[r * numLanes + lane][k] = phase[r].get (lane);
+
+                const auto next = phase[r] + increment[r];
+                phase[r] = next - (period & PhaseLanes::greaterThanOrEqual (next, period));
+            }
+        }
+
+        for (std::size_t r = 0; r < registersPerPass; ++r)
+            phase[r].copyToRawArray (phases + r * numLanes);
+    }
+
+    void stepAnyIncrement (double* phases, const double* increments, std::size_t count, PhaseRows& rows, int numSamples) noexcept
+    {
+        for (int k = 0; k < numSamples; ++k)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                rows[i][k] = phases[i];
+                phases[i] = wrappedPhase (phases[i] + increments[i]);
+            }
+        }
+    }
+
+    // Fills one row per oscillator with the phase of each sample of the stretch, stepped exactly as
+    // a sample at a time would step it, and leaves each oscillator at the phase after the stretch.
+    void stepPhases (VelorineVoice::Oscillator* group, std::size_t count, PhaseRows& rows, int numSamples) noexcept
+    {
+        // Lanes without an oscillator stand still at zero.
+        alignas (sizeof (PhaseLanes)) double phases[oscillatorsPerPass] {};
+        alignas (sizeof (PhaseLanes)) double increments[oscillatorsPerPass] {};
+        bool allBelowHalfPeriod = true;
+
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            phases[i] = group[i].phase;
+            increments[i] = group[i].frequency * twoPi / static_cast<double> (group[i].sampleRate);
+            allBelowHalfPeriod = allBelowHalfPeriod && increments[i] < 0.5 * twoPi;
+        }
+
+        if (allBelowHalfPeriod)
+            stepBelowHalfPeriod (phases, increments, rows, numSamples);
+        else
+            stepAnyIncrement (phases, increments, count, rows, numSamples);
+
+        for (std::size_t i = 0; i < count; ++i)
+            group[i].phase = phases[i];
+    }
+
+    float cycleFraction (double phase) noexcept
+    {
+        return static_cast<float> (phase / twoPi);
+    }
+
+    template <typename Shape>
+    void addShape (const double* phases, float amplitude, float* sums, int numSamples, Shape shape) noexcept
+    {
+        for (int k = 0; k < numSamples; ++k)
+            sums[k] += shape (phases[k]) * amplitude;
+    }
+
+    // The voice's hottest loop. Processors with wider vector registers take the second copy, which
+    // holds four phases to a register instead of two; without fused multiply-adds both copies compute
+    // the very same values.
+    [[gnu::target_clones ("avx2", "default")]]
+    void addSines (const double* phases, float amplitude, float* sums, int numSamples) noexcept
+    {
+        for (int k = 0; k < numSamples; ++k)
+            sums[k] += SineOfPhase::of (phases[k]) * amplitude;
+    }
+
+    // Adds the oscillator's value at every phase of the row, scaled by its amplitude, to the sums.
+    void addWaveform (int waveform, const double* phases, float amplitude, float* sums, int numSamples) noexcept
+    {
         switch (waveform)
         {
-            case VelorineVoice::sine:     return static_cast<float> (std::sin (phase));
-            case VelorineVoice::saw:      return 2.0f * t - 1.0f;
-            case VelorineVoice::square:   return t < 0.5f ? 1.0f : -1.0f;
-            case VelorineVoice::triangle: return 4.0f * std::abs (t - 0.5f) - 1.0f;
-            case VelorineVoice::pulse:    return t < 0.25f ? 1.0f : -1.0f;
-            default:                      return 0.0f;
+            case VelorineVoice::sine:
+                addSines (phases, amplitude, sums, numSamples);
+                break;
+            case VelorineVoice::saw:
+                addShape (phases, amplitude, sums, numSamples, [] (double phase) { return 2.0f * cycleFraction (phase) - 1.0f; });
+                break;
+            case VelorineVoice::square:
+                addShape (phases, amplitude, sums, numSamples, [] (double phase) { return cycleFraction (phase) < 0.5f ? 1.0f : -1.0f; });
+                break;
+            case VelorineVoice::triangle:
+                addShape (phases, amplitude, sums, numSamples, [] (double phase) { return 4.0f * std::abs (cycleFraction (phase) - 0.5f) - 1.0f; });
+                break;
+            case VelorineVoice::pulse:
+                addShape (phases, amplitude, sums, numSamples, [] (double phase) { return cycleFraction (phase) < 0.25f ? 1.0f : -1.0f; });
+                break;
+            default:
+                addShape (phases, amplitude, sums, numSamples, [] (double) { return 0.0f; });
+                break;
         }
     }
 }
@@ -175,24 +290,36 @@ void VelorineVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int
     float* left = numChannels > 0 ? outputBuffer.getWritePointer (0) : nullptr;
     float* right = numChannels > 1 ? outputBuffer.getWritePointer (1) : nullptr;
 
-    for (int k = 0; k < numSamples; ++k)
+    // The block's voice-samples are counted at once; each sample still knows its own count.
+    auto voiceSampleCount = debugCounter.fetch_add (static_cast<std::uint32_t> (std::max (0, numSamples)),
+                                                    std::memory_order_relaxed);
+    float sums[samplesPerStretch];
+
+    for (int stretchStart = 0; stretchStart < numSamples; stretchStart += samplesPerStretch)
     {
-        const float lfoValue = tremoloLFO.getNextSample();
-        float sample = renderOscillators() * gainPerOscillator;
-        const float envelope = adsr.getNextSample();
+        const int stretchLength = std::min (samplesPerStretch, numSamples - stretchStart);
+        sumOscillators (sums, stretchLength);
 
-        if (tremoloEnabled)
-            sample = applyTremolo (sample, lfoValue, envelope);
+        for (int k = 0; k < stretchLength; ++k)
+        {
+            const float lfoValue = tremoloLFO.getNextSample();
+            float sample = sums[k] * gainPerOscillator;
+            const float envelope = adsr.getNextSample();
 
-        traceEnvelope (envelope);
+            if (tremoloEnabled)
+                sample = applyTremolo (sample, lfoValue, envelope);
 
-        const float output = envelope * sample;
+            traceEnvelope (envelope, ++voiceSampleCount);
 
-        if (left != nullptr)
-            left[startSample + k] += panGainLeft * output;
+            const float output = envelope * sample;
+            const int index = startSample + stretchStart + k;
 
-        if (right != nullptr)
-            right[startSample + k] += output * panGainRight;
+            if (left != nullptr)
+                left[index] += panGainLeft * output;
+
+            if (right != nullptr)
+                right[index] += output * panGainRight;
+        }
     }
 
     if (! adsr.isActive())
@@ -202,19 +329,21 @@ void VelorineVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int
     }
 }
 
-float VelorineVoice::renderOscillators() noexcept
+// Every sum starts at zero and takes the oscillators in list order, as a sample-by-sample loop would.
+void VelorineVoice::sumOscillators (float* sums, int numSamples) noexcept
 {
-    float sum = 0.0f;
+    std::fill_n (sums, numSamples, 0.0f);
+    PhaseRows phases;
 
-    for (auto& oscillator : oscillators)
+    for (std::size_t first = 0; first < oscillators.size(); first += oscillatorsPerPass)
     {
-        const float value = waveformValue (oscillator.waveform, oscillator.phase);
-        oscillator.phase = wrappedPhase (oscillator.phase + oscillator.frequency * twoPi
-                                                            / static_cast<double> (oscillator.sampleRate));
-        sum += value * oscillator.amplitude;
-    }
+        const auto count = std::min (oscillatorsPerPass, oscillators.size() - first);
+        auto* group = oscillators.data() + first;
+        stepPhases (group, count, phases, numSamples);
 
-    return sum;
+        for (std::size_t i = 0; i < count; ++i)
+            addWaveform (group[i].waveform, phases[i], group[i].amplitude, sums, numSamples);
+    }
 }
 
 // The gain swings between 1 - 2d and 1 with the halved depth d; in the release the depth shrinks
@@ -230,11 +359,9 @@ float VelorineVoice::applyTremolo (float sample, float lfoValue, float envelope)
     return sample * std::max (0.0f, lfoValue * depth + (1.0f - depth));
 }
 
-void VelorineVoice::traceEnvelope (float envelope) const
+void VelorineVoice::traceEnvelope (float envelope, std::uint32_t voiceSampleCount) const
 {
-    const auto count = debugCounter.fetch_add (1, std::memory_order_relaxed) + 1;
-
-    if (count % envelopeTraceInterval == 0)
+    if (voiceSampleCount % envelopeTraceInterval == 0)
         writeDiagnosticLine ("Note ", currentNote, " envelope: ", envelope, ", isActive: ", adsr.isActive(),
                              ", isInRelease: ", isInRelease, ", releaseTime: ", envParams.release, "s");
 }

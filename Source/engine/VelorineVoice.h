@@ -33,6 +33,7 @@ public:
 
     static constexpr int numUnisonOscillators = 5;
     static constexpr int numPartials = 12;
+    static constexpr int numOscillators = numUnisonOscillators + numPartials;
 
     VelorineVoice();
 
@@ -90,9 +91,9 @@ private:
     void appendOscillator (double oscillatorFrequency, float amplitude, int oscillatorWaveform);
     void appendMistunedPartial (double nominalFrequency, float amplitude);
     double unisonFrequency (int index) const noexcept;
-    float renderOscillators() noexcept;
+    void sumOscillators (float* sums, int numSamples) noexcept;
     float applyTremolo (float sample, float lfoValue, float envelope) const noexcept;
-    void traceEnvelope (float envelope) const;
+    void traceEnvelope (float envelope, std::uint32_t voiceSampleCount) const;
     void free() noexcept;
 
     std::mt19937 random;

@@ -1,37 +1,8 @@
+#include "TemporaryHome.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-namespace
-{
-    // Gives this process a fresh HOME so that preset files and plug-in folders stay out of the
-    // user's own; removed again when the tests end.
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "velorine-home-XXXXXX").string();
-            if (mkdtemp (pattern.data()) == nullptr)
-                std::abort();
-            path = pattern;
-            setenv ("HOME", path.c_str(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all (path, ignored);
-        }
-
-    private:
-        std::filesystem::path path;
-    };
-}
 
 int main (int argc, char** argv)
 {

@@ -17,11 +17,19 @@ namespace
 {
     thread_local int countingDepth = 0;
     thread_local int allocations = 0;
+    thread_local int frees = 0;
 
     void noteAllocation() noexcept
     {
         if (countingDepth > 0)
             ++allocations;
+    }
+
+    // Freeing nothing is no work on the heap.
+    void noteFree (const void* pointer) noexcept
+    {
+        if (countingDepth > 0 && pointer != nullptr)
+            ++frees;
     }
 }
 
@@ -47,12 +55,14 @@ extern "C"
 
     void free (void* pointer)
     {
+        noteFree (pointer);
         __libc_free (pointer);
     }
 }
 
 ScopedAllocationCounter::ScopedAllocationCounter() noexcept
-    : countBefore (allocations)
+    : countBefore (allocations),
+      freesBefore (frees)
 {
     ++countingDepth;
 }
@@ -65,4 +75,9 @@ ScopedAllocationCounter::~ScopedAllocationCounter()
 int ScopedAllocationCounter::getCount() const noexcept
 {
     return allocations - countBefore;
+}
+
+int ScopedAllocationCounter::getFreeCount() const noexcept
+{
+    return frees - freesBefore;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
 namespace
@@ -247,4 +248,52 @@ TEST_F (BlockProcessing, PreparationHandsTheRateToTheEngineAndReadsTheSwitches)
     EXPECT_TRUE (processor.chorusEnabled);
     EXPECT_FALSE (processor.reverbEnabled);
     EXPECT_FLOAT_EQ (processor.reverbMix, 0.25f);
+}
+
+TEST_F (BlockProcessing, ReleasedTailFadesToZeroWithoutSubnormalValues)
+{
+    processor.parameters.getParameter ("chorusEnabled")->setValueNotifyingHost (1.0f);
+    const int chord[] = { 48, 55, 60, 64, 67, 72 };
+
+    juce::MidiBuffer on;
+    juce::MidiBuffer off;
+    for (auto note : chord)
+    {
+        on.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+        off.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+    }
+
+    process (on);
+    for (int block = 0; block < 40; ++block)
+        process();
+    process (off);
+
+    // Some fifteen seconds: the reverb's and the chorus's tail falls below 1e-38 on the way.
+    constexpr int tailBlocks = 1300;
+    int subnormalSamples = 0;
+    juce::AudioBuffer<float> last;
+
+    for (int block = 0; block < tailBlocks; ++block)
+    {
+        last = process();
+
+        for (int channel = 0; channel < last.getNumChannels(); ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                if (const auto sample = last.getSample (channel, i); sample != 0.0f && std::abs (sample) < FLT_MIN)
+                    ++subnormalSamples;
+    }
+
+    EXPECT_EQ (subnormalSamples, 0);
+    EXPECT_TRUE (isSilent (last));
+}
+
+TEST_F (BlockProcessing, LeavesTheHostsSubnormalValuesAlone)
+{
+    process (midi ({ { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0 } }));
+    process();
+
+    // The flush to zero lasts only as long as the block: the host's own arithmetic keeps its
+    // smallest values.
+    volatile float smallestNormal = FLT_MIN;
+    EXPECT_GT (smallestNormal * 0.25f, 0.0f);
 }
