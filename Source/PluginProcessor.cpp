@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParameterIDs.h"
+#include "ParsableXml.h"
 #include "editor/PluginEditor.h"
 #include "engine/DiagnosticLine.h"
 #include "engine/OutputStage.h"
@@ -84,15 +85,15 @@ namespace
         return sizeInBytes > stateHeaderSize && storedTextLength (data) > sizeInBytes - stateHeaderSize;
     }
 
-    // The framework's XML parser reads past the end of text that is not valid UTF-8 (a stray lead
-    // byte makes it step over the terminating zero), so such a block is refused before parsing.
-    bool holdsValidText (const void* data, int sizeInBytes)
+    // The text that the framework would parse, checked for what its parser mishandles.
+    bool holdsParsableText (const void* data, int sizeInBytes)
     {
-        if (sizeInBytes <= stateHeaderSize)
+        // The framework refuses a block with no text or a length field that reads as negative.
+        if (sizeInBytes <= stateHeaderSize || storedTextLength (data) <= 0)
             return true;
 
-        return juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + stateHeaderSize,
-                                                      juce::jmin (sizeInBytes - stateHeaderSize, storedTextLength (data)));
+        return ParsableXml::isSafeToParse (static_cast<const char*> (data) + stateHeaderSize,
+                                           juce::jmin (sizeInBytes - stateHeaderSize, storedTextLength (data)));
     }
 
     using Range = juce::NormalisableRange<float>;
@@ -348,7 +349,7 @@ void VelorineAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelorineAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (isCutShort (data, sizeInBytes) || ! holdsValidText (data, sizeInBytes))
+    if (isCutShort (data, sizeInBytes) || ! holdsParsableText (data, sizeInBytes))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);

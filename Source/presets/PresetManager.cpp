@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 #include "PluginProcessor.h"
 #include "ParameterIDs.h"
+#include "ParsableXml.h"
 
 #include <cmath>
 #include <iostream>
@@ -140,7 +141,8 @@ namespace
         if (! file.existsAsFile())
             return {};
 
-        auto document = juce::XmlDocument::parse (file.loadFileAsString());
+        const auto text = file.loadFileAsString();
+        auto document = ParsableXml::isSafeToParse (text) ? juce::XmlDocument::parse (text) : nullptr;
 
         if (document == nullptr && file.getSize() > 0)
             keepUnreadableFileAside (file);

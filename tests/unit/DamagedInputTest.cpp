@@ -1,6 +1,6 @@
 // Inputs that the fuzz targets found to harm the plug-in, kept as fixed cases. The framework's
-// XML parser steps past the end of text that is not valid UTF-8, which only the sanitizer builds
-// see as a fault; the ordinary build checks that such input changes nothing.
+// XML parser steps past the end of text that is not valid UTF-8 (a fault that only the sanitizer
+// builds see) and never returns from a processing instruction followed by text in an element.
 #include "PresetTestSupport.h"
 
 using namespace PresetTestSupport;
@@ -30,17 +30,18 @@ namespace
 
     // The first ones end in the middle of the element, so the parser is still reading when it
     // meets the stray byte, which makes it step over the end of the text.
-    const Case invalidTexts[] = {
+    const Case mishandledTexts[] = {
         { "a lead byte at the end of an attribute value", "<Parameters currentPreset=\"\xff" },
         { "a lead byte at the end of a tag name", "<Parameters\xff" },
         { "a lead byte at the end of a comment", "<Parameters><!-- \xff" },
         { "a continuation byte on its own", "<Parameters currentPreset=\"\x80\"/>" },
+        { "a processing instruction followed by text", "<Parameters> <?x?>text</Parameters>" },
     };
 }
 
-TEST_F (DamagedInput, StateWhoseTextIsNotUtf8ChangesNothing)
+TEST_F (DamagedInput, StateWhoseTextTheParserMishandlesChangesNothing)
 {
-    for (const auto& c : invalidTexts)
+    for (const auto& c : mishandledTexts)
     {
         SCOPED_TRACE (c.name);
         VelorineAudioProcessor processor;
@@ -48,6 +49,23 @@ TEST_F (DamagedInput, StateWhoseTextIsNotUtf8ChangesNothing)
         const auto before = stateOf (processor);
 
         const auto damaged = stateWithText (c.text.data(), c.text.size());
+        processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
+
+        EXPECT_EQ (stateOf (processor), before);
+    }
+}
+
+TEST_F (DamagedInput, StateWithALengthFieldThatReadsAsNegativeChangesNothing)
+{
+    // Found by fuzzing: the text check must not count down from the most negative length.
+    for (const juce::uint32 length : { 0x80000000u, 0xffffffffu })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((juce::int64) length));
+        VelorineAudioProcessor processor;
+        const auto before = stateOf (processor);
+
+        auto damaged = stateWithText ("<Parameters currentPreset=\"3\"/>", 31);
+        static_cast<juce::uint32*> (damaged.getData())[1] = juce::ByteOrder::swapIfBigEndian (length);
         processor.setStateInformation (damaged.getData(), (int) damaged.getSize());
 
         EXPECT_EQ (stateOf (processor), before);
@@ -77,9 +95,9 @@ TEST_F (DamagedInput, StateThatRepeatsAnAttributeChangesNothing)
     }
 }
 
-TEST_F (DamagedInput, PresetFileWhoseTextIsNotUtf8IsKeptAside)
+TEST_F (DamagedInput, PresetFileWhoseTextTheParserMishandlesIsKeptAside)
 {
-    for (const auto& c : invalidTexts)
+    for (const auto& c : mishandledTexts)
     {
         SCOPED_TRACE (c.name);
         presetFolder().deleteRecursively();
