@@ -41,3 +41,15 @@ function(velorine_sanitize_plugin_module target)
     list(REMOVE_ITEM options "-Wl,--no-undefined")
     set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
 endfunction()
+
+# A function with clones for several processors (gnu::target_clones) is picked by a resolver that
+# the dynamic loader runs while it relocates the program, before ThreadSanitizer's runtime is set
+# up; the resolver's instrumented entry crashes the program at start. In the unit with such a
+# function, ThreadSanitizer leaves function entries alone: its memory accesses are still checked,
+# only the stacks in its reports are shorter.
+function(velorine_sanitize_cloned_functions target)
+    if(VELORINE_SANITIZER STREQUAL "thread")
+        set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+            -mllvm -tsan-instrument-func-entry-exit=0)
+    endif()
+endfunction()
