@@ -3,7 +3,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
-#include <limits>
 
 // The fixed last stage of every block: a gain of 1.2 with a soft knee at 0.95, above which the
 // curve bends towards 1.0 and never passes it.
@@ -13,17 +12,13 @@ namespace OutputStage
     inline constexpr float knee = 0.95f;
     inline constexpr float headroom = 1.0f - knee;
 
-    // A long tail dies away through subnormal numbers, which are slow to compute with wherever the
-    // host takes them next; a sample that would leave below the smallest normal level is silence.
-    inline constexpr float smallestLevel = std::numeric_limits<float>::min();
-
     inline float process (float sample) noexcept
     {
         const float x = sample * gain;
         const float magnitude = std::abs (x);
 
         if (! (magnitude > knee))
-            return magnitude < smallestLevel ? 0.0f : x;
+            return x;
 
         const float shaped = knee + headroom * std::tanh (2.0f * (magnitude - knee));
         return x < 0.0f ? -shaped : shaped;
