@@ -4,13 +4,37 @@
 
 #include <cstring>
 
-// The framework's XML parser mishandles two kinds of text: it steps past the end of text that is
-// not valid UTF-8 (a stray lead byte makes it skip the terminating zero), and it loops forever on
-// a processing instruction ("<?...?>") followed by text inside an element. The state block and
-// the preset file are checked here before they reach it; neither kind occurs in what this program
-// writes, whose only processing instruction is the XML declaration at the start.
+// The framework's XML parser mishandles three kinds of text: it steps past the end of text that
+// is not valid UTF-8 (a stray lead byte makes it skip the terminating zero) or that ends inside a
+// numeric character reference ("&#x41" with no end), and it loops forever on a processing
+// instruction ("<?...?>") followed by text inside an element. The state block and the preset file
+// are checked here before they reach it; none of these occurs in what this program writes, whose
+// only processing instruction is the XML declaration at the start.
 namespace ParsableXml
 {
+    // The parser steps over the character after a reference's digits, so that must not be the end.
+    inline bool endsInsideAReference (const char* text, const char* end)
+    {
+        for (auto* c = text; c + 1 < end; ++c)
+        {
+            if (c[0] != '&' || c[1] != '#')
+                continue;
+
+            auto* after = c + 2;
+
+            if (after < end && (*after == 'x' || *after == 'X'))
+                ++after;
+
+            while (after < end && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *after) >= 0)
+                ++after;
+
+            if (after >= end)
+                return true;
+        }
+
+        return false;
+    }
+
     inline bool isSafeToParse (const char* text, int numBytes)
     {
         if (numBytes <= 0)
@@ -35,7 +59,7 @@ namespace ParsableXml
             if (c[0] == '<' && c[1] == '?')
                 return false;
 
-        return true;
+        return ! endsInsideAReference (text, end);
     }
 
     inline bool isSafeToParse (const juce::String& text)

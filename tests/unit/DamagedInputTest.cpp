@@ -1,6 +1,7 @@
 // Inputs that the fuzz targets found to harm the plug-in, kept as fixed cases. The framework's
 // XML parser steps past the end of text that is not valid UTF-8 (a fault that only the sanitizer
-// builds see) and never returns from a processing instruction followed by text in an element.
+// builds see) or that ends inside a character reference, and never returns from a processing
+// instruction followed by text in an element.
 #include "PresetTestSupport.h"
 
 using namespace PresetTestSupport;
@@ -36,6 +37,8 @@ namespace
         { "a lead byte at the end of a comment", "<Parameters><!-- \xff" },
         { "a continuation byte on its own", "<Parameters currentPreset=\"\x80\"/>" },
         { "a processing instruction followed by text", "<Parameters> <?x?>text</Parameters>" },
+        { "a character reference cut off by the end", "<Parameters><PARAM>&#x4" },
+        { "a character reference in a value cut off by the end", "<Parameters currentPreset=\"&#1" },
     };
 }
 
