@@ -1,4 +1,5 @@
 #include "FuzzEnvironment.h"
+#include "TemporaryHome.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,29 +25,6 @@ namespace
     protected:
         int overflow (int c) override { return c; }
         std::streamsize xsputn (const char*, std::streamsize count) override { return count; }
-    };
-
-    // Removed when the run ends; nothing of JUCE's is touched on the way.
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "velorine-fuzz-home-XXXXXX").string();
-            if (mkdtemp (pattern.data()) == nullptr)
-                std::abort();
-            path = pattern;
-            setenv ("HOME", path.c_str(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all (path, ignored);
-        }
-
-    private:
-        std::filesystem::path path;
     };
 
     bool isAudible (float sample)
