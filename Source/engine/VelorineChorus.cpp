@@ -42,11 +42,11 @@ float VelorineChorus::DelayLine::pushAndRead (float input, float delayMs) noexce
 {
     auto* samples = buffer.getWritePointer (0);
     const auto length = buffer.getNumSamples();
-    const auto rate = (float) sampleRate;
+    const auto samplesPerSecond = (float) sampleRate;
 
     samples[writePosition] = input;
 
-    auto readPosition = (float) writePosition - delayMs * rate * 0.001f;
+    auto readPosition = (float) writePosition - delayMs * samplesPerSecond * 0.001f;
 
     if (readPosition < 0.0f)
         readPosition += (float) length;
