@@ -1,7 +1,8 @@
-// Inputs that the fuzz targets found to harm the plug-in, kept as fixed cases. The framework's
-// XML parser steps past the end of text that is not valid UTF-8 (a fault that only the sanitizer
-// builds see) or that ends inside a character reference, and never returns from a processing
-// instruction followed by text in an element.
+// Inputs that harm the framework's XML parser, kept as fixed cases (most were found by the fuzz
+// targets). It steps past the end of text that is not valid UTF-8 (a fault that only the
+// sanitizer builds see) or that ends inside a character reference, never returns from a
+// processing instruction followed by text in an element, and overflows the stack on elements
+// nested very deep, also when they come from an entity.
 #include "PresetTestSupport.h"
 
 using namespace PresetTestSupport;
@@ -29,6 +30,14 @@ namespace
 
     struct Case { const char* name; std::string text; };
 
+    std::string repeated (const std::string& text, int times)
+    {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    }
+
     // The first ones end in the middle of the element, so the parser is still reading when it
     // meets the stray byte, which makes it step over the end of the text.
     const Case mishandledTexts[] = {
@@ -39,6 +48,10 @@ namespace
         { "a processing instruction followed by text", "<Parameters> <?x?>text</Parameters>" },
         { "a character reference cut off by the end", "<Parameters><PARAM>&#x4" },
         { "a character reference in a value cut off by the end", "<Parameters currentPreset=\"&#1" },
+        { "elements nested a hundred thousand deep", "<Parameters>" + repeated ("<a>", 100000) },
+        { "nesting hidden behind comments inside tags", "<Parameters>" + repeated ("<a <!-- /> -->>", 100000) },
+        { "elements nested deep inside an entity that a document type declares",
+          "<!DOCTYPE Parameters [<!ENTITY deep \"" + repeated ("<a>", 100000) + "\">]><Parameters>&deep;</Parameters>" },
     };
 }
 
@@ -118,3 +131,4 @@ TEST_F (DamagedInput, PresetFileWhoseTextTheParserMishandlesIsKeptAside)
         EXPECT_EQ (keptBytes, juce::MemoryBlock (damaged.data(), damaged.size()));
     }
 }
+
