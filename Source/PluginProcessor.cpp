@@ -11,9 +11,15 @@ namespace
 {
     constexpr const char* currentPresetAttribute = "currentPreset";
 
-    // The framework reads "nan" and "inf" as numbers. A parameter whose saved value is not finite
-    // is left out of the restore, so it keeps its current value instead of taking the bad one.
-    juce::ValueTree withoutNonFiniteValues (juce::ValueTree state)
+    bool isUsableValue (const juce::var& value)
+    {
+        return ParsableXml::isSafeToReadAsDouble (value.toString()) && std::isfinite (static_cast<float> (value));
+    }
+
+    // The framework reads "nan" and "inf" as numbers. A parameter whose saved value is not finite,
+    // or not safe to read, is left out of the restore, so it keeps its current value instead of
+    // taking the bad one.
+    juce::ValueTree withoutUnusableValues (juce::ValueTree state)
     {
         const juce::Identifier valueProperty { "value" };
 
@@ -21,7 +27,7 @@ namespace
         {
             const auto child = state.getChild (i);
 
-            if (child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
+            if (child.hasProperty (valueProperty) && ! isUsableValue (child[valueProperty]))
                 state.removeChild (i, nullptr);
         }
 
@@ -357,10 +363,11 @@ void VelorineAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()) || repeatsAnAttribute (*xml))
         return;
 
-    parameters.replaceState (withEveryParameter (withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)), parameters));
+    parameters.replaceState (withEveryParameter (withoutUnusableValues (juce::ValueTree::fromXml (*xml)), parameters));
 
     // The index is taken back as it was saved; no preset is loaded, the parameters already hold its values.
-    if (xml->hasAttribute (currentPresetAttribute))
+    if (xml->hasAttribute (currentPresetAttribute)
+        && ParsableXml::isSafeToReadAsInt (xml->getStringAttribute (currentPresetAttribute)))
         presetManager.setCurrentPresetIndex (xml->getIntAttribute (currentPresetAttribute));
 }
 

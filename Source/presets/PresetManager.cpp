@@ -77,10 +77,16 @@ namespace
             if (! hasTag (*parameter, parameterTag))
                 continue;
 
-            const auto value = static_cast<float> (parameter->getDoubleAttribute (valueAttribute));
+            // The number parser accepts "nan" and "inf", which would reach the host and the engine
+            // as they stand, and overflows on an overlong exponent; such a value is dropped and
+            // the parameter falls back to its default.
+            const auto text = parameter->getStringAttribute (valueAttribute);
 
-            // The number parser accepts "nan" and "inf"; such a value would reach the host and the
-            // engine as it stands, so it is dropped and the parameter falls back to its default.
+            if (! ParsableXml::isSafeToReadAsDouble (text))
+                continue;
+
+            const auto value = static_cast<float> (text.getDoubleValue());
+
             if (std::isfinite (value))
                 preset.parameterValues[parameter->getStringAttribute (nameAttribute)] = value;
         }

@@ -92,6 +92,8 @@ TEST_F (PluginState, PresetIndexIsReadTheWayTheFrameworkReadsIntegers)
         { "text starting with a letter", " currentPreset=\"x5\"", 0 },
         { "a blank, a digit and a letter", " currentPreset=\" 3a\"", 3 },
         { "no attribute keeps the index", "", 4 },
+        { "leading zeros", " currentPreset=\"000000000000002\"", 2 },
+        { "a number too long for an int keeps the index", " currentPreset=\"-2147483648\"", 4 },
     };
 
     for (const auto& c : cases)
@@ -174,9 +176,9 @@ TEST_F (PluginState, UnreadableBlocksChangeNothing)
     }
 }
 
-TEST_F (PluginState, ValuesThatAreNotFiniteAreNotApplied)
+TEST_F (PluginState, ValuesThatAreNotFiniteOrNotReadableAreNotApplied)
 {
-    for (const char* bad : { "nan", "inf", "-inf", "1e39" })
+    for (const char* bad : { "nan", "inf", "-inf", "1e39", "1e-2147483648" })
     {
         SCOPED_TRACE (bad);
         VelorineAudioProcessor processor;

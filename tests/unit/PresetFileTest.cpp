@@ -154,12 +154,13 @@ TEST_F (PresetFile, HandEditedFilesAreReadTolerantly)
           "<Parameter value=\"0.125\"/></Preset></Presets>",
           { { "Odd", false, { { "", 0.125f }, { "filterType", 0.0f }, { "masterLevel", 1.5f },
                               { "reverbMix", -0.25f }, { "wobbliness", 0.5f } } } } },
-        { "values that are not finite dropped",
+        { "values that are not finite or whose exponent is too long to read dropped",
           "<Presets><Preset name=\"Broken\"><Parameter name=\"masterLevel\" value=\"nan\"/>"
           "<Parameter name=\"chorusMix\" value=\"inf\"/><Parameter name=\"reverbMix\" value=\"-inf\"/>"
           "<Parameter name=\"cutoffFreq\" value=\"1e39\"/><Parameter name=\"filterType\" value=\"nan\"/>"
+          "<Parameter name=\"chorusDepth\" value=\"1e-2147483648\"/><Parameter name=\"ampAttack\" value=\"2.5e-0001\"/>"
           "<Parameter name=\"waveform\" value=\"0.5\"/></Preset></Presets>",
-          { { "Broken", false, { { "filterType", 0.0f }, { "waveform", 0.5f } } } } },
+          { { "Broken", false, { { "ampAttack", 0.25f }, { "filterType", 0.0f }, { "waveform", 0.5f } } } } },
         { "other elements and text skipped",
           "<Presets>stray text<Comment/><Preset name=\"Plain\"><Note/>more text"
           "<Parameter name=\"filterType\" value=\"0.5\"/></Preset></Presets>",
