@@ -1,10 +1,12 @@
 # The sanitizer builds of the test suite. scripts/test.sh configures one build tree per run:
 #   VELORINE_SANITIZER=address  AddressSanitizer with UndefinedBehaviorSanitizer, and the fuzz targets
 #   VELORINE_SANITIZER=thread   ThreadSanitizer
-# Both use clang (libFuzzer and the sanitizer runtimes come with it), debug information and no
-# link-time optimisation. JUCE's own units are compiled unoptimised, which makes the build two to
-# three times faster than at -O1 with instrumentation; the plug-in's own sources, where the audio
-# is computed sample by sample, get VELORINE_SANITIZER_SOURCE_OPTIONS (-O1) on top.
+# Both use clang (libFuzzer and the sanitizer runtimes come with it), LLVM's linker and no
+# link-time optimisation. Debug information is line tables only: enough for the file and line of
+# every frame in a report, at a fraction of the compile and link time of full information. JUCE's
+# own units are compiled unoptimised, which makes the build two to three times faster than at -O1
+# with instrumentation; the plug-in's own sources, where the audio is computed sample by sample,
+# get VELORINE_SANITIZER_SOURCE_OPTIONS (-O1) on top.
 set(VELORINE_SANITIZER "" CACHE STRING "Sanitizer build of the tests: empty, address or thread")
 set_property(CACHE VELORINE_SANITIZER PROPERTY STRINGS "" address thread)
 
@@ -27,8 +29,9 @@ if(VELORINE_SANITIZER)
     # A long fuzzing run is worth an optimised build of the framework too (-O2); the test suite's
     # bounded runs are not.
     set(VELORINE_SANITIZER_FRAMEWORK_OPTIMISATION -O0 CACHE STRING "Optimisation of JUCE's units in sanitizer builds")
-    add_compile_options(${VELORINE_SANITIZER_FRAMEWORK_OPTIMISATION} -g -fno-omit-frame-pointer ${VELORINE_SANITIZER_FLAGS})
-    add_link_options(${VELORINE_SANITIZER_FLAGS})
+    add_compile_options(${VELORINE_SANITIZER_FRAMEWORK_OPTIMISATION} -gline-tables-only -fno-omit-frame-pointer
+        ${VELORINE_SANITIZER_FLAGS})
+    add_link_options(-fuse-ld=lld ${VELORINE_SANITIZER_FLAGS})
     set(VELORINE_SANITIZER_SOURCE_OPTIONS -O1)
 else()
     set(VELORINE_SANITIZER_SOURCE_OPTIONS)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build ccache pkg-config patch
-    clang libclang-rt-dev
+    clang libclang-rt-dev lld
     juce-modules-source
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps libx11-dev fonts-dejavu-core
