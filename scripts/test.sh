@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite in the release build as it ships. With
-# VELORINE_SANITIZERS=1 it runs the suite twice more: with AddressSanitizer and
-# UndefinedBehaviorSanitizer (with a bounded run of every fuzz target), then with ThreadSanitizer.
-# Those two builds compile the framework four more times, which takes a 2-core machine past half
-# an hour, so they are not part of the default run yet. Every run goes to the end; exits non-zero
-# when any test failed.
+# Builds everything and runs the whole test suite three times: in the release build as it ships,
+# with AddressSanitizer and UndefinedBehaviorSanitizer (with a bounded run of every fuzz target),
+# and with ThreadSanitizer. VELORINE_SANITIZERS=0 runs the release suite alone. Every suite goes
+# to the end; exits non-zero when any test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +31,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 run_suite "release" build-tests -DCMAKE_BUILD_TYPE=Release
 
-if [ "${VELORINE_SANITIZERS:-0}" = 1 ]; then
+if [ "${VELORINE_SANITIZERS:-1}" = 1 ]; then
     CC=clang CXX=clang++ run_suite "address and undefined-behaviour sanitizers" build-asan \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORINE_SANITIZER=address
     CC=clang CXX=clang++ run_suite "thread sanitizer" build-tsan \
