@@ -27,7 +27,7 @@ run_suite() {
 # A finding stops the test process at once, with a stack; LeakSanitizer runs with AddressSanitizer.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt
 
 run_suite "release" build-tests -DCMAKE_BUILD_TYPE=Release
 
