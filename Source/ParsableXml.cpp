@@ -4,29 +4,6 @@
 
 namespace
 {
-    // The parser steps over the character after a reference's digits, so that must not be the end.
-    bool endsInsideAReference (const char* text, const char* end)
-    {
-        for (auto* c = text; c + 1 < end; ++c)
-        {
-            if (c[0] != '&' || c[1] != '#')
-                continue;
-
-            auto* after = c + 2;
-
-            if (after < end && (*after == 'x' || *after == 'X'))
-                ++after;
-
-            while (after < end && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *after) >= 0)
-                ++after;
-
-            if (after >= end)
-                return true;
-        }
-
-        return false;
-    }
-
     constexpr int longestSafeDigitRun = 9;
 
     // Leading zeros are skipped by the reader and never overflow.
@@ -56,7 +33,7 @@ namespace
     class NestingReader
     {
     public:
-        NestingReader (const char* start, const char* endOfText) : c (start), end (endOfText) {}
+        NestingReader (const char* startOfText, const char* endOfText) : textStart (startOfText), c (startOfText), end (endOfText) {}
 
         bool nestsNoDeeperThan (int deepest)
         {
@@ -83,7 +60,9 @@ namespace
                 }
                 else if (startsWith ("<?"))
                 {
-                    if (! skipPast ("?>"))
+                    // Only the XML declaration, which opens the text: the parser never returns
+                    // from a processing instruction followed by text inside an element.
+                    if (c != textStart || ! skipPast ("?>"))
                         return false;
                 }
                 else if (startsWith ("</"))
@@ -111,10 +90,9 @@ namespace
         }
 
     private:
+        const char* const textStart;
         const char* c;
         const char* const end;
-
-        static bool isSpace (char ch) noexcept { return ch == ' ' || (ch >= 9 && ch <= 13); }
 
         static bool isNameCharacter (char ch) noexcept
         {
@@ -146,7 +124,7 @@ namespace
 
         void skipSpace() noexcept
         {
-            while (c < end && isSpace (*c))
+            while (c < end && juce::CharacterFunctions::isWhitespace (*c))
                 ++c;
         }
 
@@ -160,7 +138,8 @@ namespace
             return c != start;
         }
 
-        // The parser takes everything up to the next ';' as the entity's name, wherever it is.
+        // The parser takes everything up to the next ';' as the entity's name, wherever it is, and
+        // steps over the character after a numeric reference's digits: both must be there.
         bool readEntity() noexcept
         {
             ++c;
@@ -288,17 +267,7 @@ namespace ParsableXml
         while (position < length && juce::CharacterFunctions::isWhitespace (text[position]))
             ++position;
 
-        const char* const end = text + length;
-        const char* const declarationEnd = (length - position >= 2 && std::strncmp (text + position, "<?", 2) == 0)
-                                               ? text + position + 2
-                                               : text + position;
-
-        for (auto* c = declarationEnd; c + 1 < end; ++c)
-            if (c[0] == '<' && c[1] == '?')
-                return false;
-
-        return ! endsInsideAReference (text, end)
-            && NestingReader (text + position, end).nestsNoDeeperThan (deepestNestingAccepted);
+        return NestingReader (text + position, text + length).nestsNoDeeperThan (deepestNestingAccepted);
     }
 
     bool isSafeToParse (const juce::String& text)

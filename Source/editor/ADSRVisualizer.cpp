@@ -1,5 +1,6 @@
 #include "editor/ADSRVisualizer.h"
 #include "editor/Argb.h"
+#include "editor/CoalescedUpdate.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
 
@@ -53,19 +54,7 @@ void ADSRVisualizer::parameterChanged (const juce::String& parameterID, float ne
         release = newValue;
 
     // This may run on the audio thread: only the message thread paints.
-    // Changes may arrive faster than the message thread runs (an offline render with automation),
-    // so only one call is posted at a time; it reads the latest values when it runs.
-    if (repaintPending.exchange (true))
-        return;
-
-    juce::MessageManager::callAsync ([safeThis = SafePointer<ADSRVisualizer> (this)]
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->repaintPending = false;
-            safeThis->repaint();
-        }
-    });
+    postCoalescedUpdate (*this, repaintPending, [] (ADSRVisualizer& display) { display.repaint(); });
 }
 
 juce::Path ADSRVisualizer::makeCurve() const

@@ -1,5 +1,6 @@
 #include "editor/Knob.h"
 #include "editor/Argb.h"
+#include "editor/CoalescedUpdate.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -95,19 +96,7 @@ void Knob::parameterChanged (const juce::String&, float)
 {
     // This may run on the audio thread: only the message thread paints, and the knob rereads its
     // parameter when it does.
-    // Changes may arrive faster than the message thread runs (an offline render with automation),
-    // so only one call is posted at a time; it reads the latest values when it runs.
-    if (repaintPending.exchange (true))
-        return;
-
-    juce::MessageManager::callAsync ([safeThis = SafePointer<Knob> (this)]
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->repaintPending = false;
-            safeThis->repaint();
-        }
-    });
+    postCoalescedUpdate (*this, repaintPending, [] (Knob& knob) { knob.repaint(); });
 }
 
 juce::RangedAudioParameter* Knob::getParameter() const

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "editor/Argb.h"
+#include "editor/CoalescedUpdate.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
 
@@ -234,19 +235,8 @@ void VelorineAudioProcessorEditor::parameterChanged (const juce::String& paramet
 
     // This may run on the audio thread: only the message thread touches the buttons, and it reads
     // the parameter afresh when the call runs.
-    // Changes may arrive faster than the message thread runs (an offline render with automation),
-    // so only one call is posted at a time; it reads the latest values when it runs.
-    if (waveformUpdatePending.exchange (true))
-        return;
-
-    juce::MessageManager::callAsync ([safeThis = SafePointer<VelorineAudioProcessorEditor> (this)]
-    {
-        if (safeThis != nullptr)
-        {
-            safeThis->waveformUpdatePending = false;
-            safeThis->updateWaveformButtons();
-        }
-    });
+    postCoalescedUpdate (*this, waveformUpdatePending,
+                         [] (VelorineAudioProcessorEditor& editor) { editor.updateWaveformButtons(); });
 }
 
 void VelorineAudioProcessorEditor::updateWaveformButtons()

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 
@@ -235,6 +236,20 @@ namespace
             }
         }
 
+        struct Case { const char* name; int note; int waveform; };
+
+        // Plays each case's note in its waveform through renderBothWays.
+        template <typename Compare>
+        void renderEveryCase (std::initializer_list<Case> cases, Compare&& compare)
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.name);
+                start (c.note, c.waveform);
+                renderBothWays (compare);
+            }
+        }
+
         StandardOutputCapture output;
         VelorineVoice voice;
     };
@@ -242,52 +257,32 @@ namespace
 
 TEST_F (PartialWaveforms, EveryShapeOtherThanTheSineIsBitExact)
 {
-    struct Case { const char* name; int note; int waveform; };
-    const Case cases[] = {
-        { "saw", 60, VelorineVoice::saw },
-        { "square", 45, VelorineVoice::square },
-        { "triangle", 72, VelorineVoice::triangle },
-        { "pulse", 33, VelorineVoice::pulse },
-        { "no known shape", 60, 9 },
-        { "saw with partials beyond the sample rate", 127, VelorineVoice::saw },
-    };
-
-    for (const auto& c : cases)
+    renderEveryCase ({ { "saw", 60, VelorineVoice::saw },
+                       { "square", 45, VelorineVoice::square },
+                       { "triangle", 72, VelorineVoice::triangle },
+                       { "pulse", 33, VelorineVoice::pulse },
+                       { "no known shape", 60, 9 },
+                       { "saw with partials beyond the sample rate", 127, VelorineVoice::saw } },
+                     [] (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, int length)
     {
-        SCOPED_TRACE (c.name);
-        start (c.note, c.waveform);
-
-        renderBothWays ([] (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, int length)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int k = 0; k < length; ++k)
-                    ASSERT_EQ (actual.getSample (channel, k), expected.getSample (channel, k)) << "channel " << channel << ", sample " << k;
-        });
-    }
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < length; ++k)
+                ASSERT_EQ (actual.getSample (channel, k), expected.getSample (channel, k)) << "channel " << channel << ", sample " << k;
+    });
 }
 
 TEST_F (PartialWaveforms, SinesFollowTheLibrarySineAndTheirPhasesStayExact)
 {
-    struct Case { const char* name; int note; int waveform; };
-    const Case cases[] = {
-        { "saw unison over sine partials", 57, VelorineVoice::saw },
-        { "sines only", 69, VelorineVoice::sine },
-        { "sines beyond the sample rate", 126, VelorineVoice::sine },
-    };
-
-    for (const auto& c : cases)
+    // A partial one step away from the library's sine moves the output by some 1e-8 at most;
+    // a wrong sine would move it by thousands of times that.
+    renderEveryCase ({ { "saw unison over sine partials", 57, VelorineVoice::saw },
+                       { "sines only", 69, VelorineVoice::sine },
+                       { "sines beyond the sample rate", 126, VelorineVoice::sine } },
+                     [] (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, int length)
     {
-        SCOPED_TRACE (c.name);
-        start (c.note, c.waveform);
-
-        // A partial one step away from the library's sine moves the output by some 1e-8 at most;
-        // a wrong sine would move it by thousands of times that.
-        renderBothWays ([] (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected, int length)
-        {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int k = 0; k < length; ++k)
-                    ASSERT_NEAR (actual.getSample (channel, k), expected.getSample (channel, k), 2.0e-7f)
-                        << "channel " << channel << ", sample " << k;
-        });
-    }
+        for (int channel = 0; channel < 2; ++channel)
+            for (int k = 0; k < length; ++k)
+                ASSERT_NEAR (actual.getSample (channel, k), expected.getSample (channel, k), 2.0e-7f)
+                    << "channel " << channel << ", sample " << k;
+    });
 }
